@@ -1,0 +1,31 @@
+#pragma once
+// The outside portal's list answers as the real portal gives them:
+// {"offset":<as asked>,"limit":<as asked>,"count":<all records>,
+//  "results":[<at most limit records from the offset>]}.
+#include "support/FakeHttpServer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// The "limit" and "offset" of a request target ("/path?limit=10&offset=20");
+// -1 for a limit that is not asked for, 0 for an offset.
+struct PortalQuery {
+    qint64 Limit = -1;
+    qint64 Offset = 0;
+};
+PortalQuery ReadPortalQuery(const QString& target);
+
+// The envelope around the entries `first` to `last` - 1 of `records` (each
+// the JSON text of one entry), echoing `echo`, with `count` as the count
+// (left out when negative): the pieces of a portal's answer, right or not.
+QByteArray PortalEnvelope(PortalQuery echo, qint64 count, const std::vector<QByteArray>& records, qint64 first,
+                          qint64 last);
+
+// The page `target` asks for, with the count of all records; without a
+// limit, every record from the offset.
+QByteArray PortalListAnswer(const std::vector<QByteArray>& records, const QString& target);
+
+// Serves `records` under every "<path>?..." target, as the portal pages them.
+// A later call for the same path replaces the records.
+void ServePortalList(FakeHttpServer& server, const QString& path, std::vector<QByteArray> records);
