@@ -18,13 +18,6 @@ TSubstanceRecord Rec(const QString& name, const QString& a, const QString& c, co
     return r;
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 } // namespace
 
 TEST(CuneFile, RoundTripWithExactBytes)
@@ -71,6 +64,9 @@ TEST(CuneFile, ReadsByPositionAndSkipsBlankLines)
         {"extra line ends at the end", "Name: X\r\nA: 1\r\n\r\nName: Y\r\nA: 2\r\n\r\n\r\n\r\n\r\n", {"X", "Y"}},
         {"no line end after the last", "Name: X\r\n\r\nName: Y", {"X", "Y"}},
         {"bare line feeds", "Name: X\nA: 1\n\nName: Y\n", {"X", "Y"}},
+        // A line of blanks or tabs ends a block as an empty line does, so
+        // the next control is not read into the one before.
+        {"a line of blanks between blocks", "Name: X\r\nA: 1\r\n  \t \r\nName: Y\r\nA: 2\r\n", {"X", "Y"}},
         {"names are not matched up", "Name: Y\r\n\r\nName: X\r\n\r\nName: Z\r\n\r\n", {"Y", "X", "Z"}},
         {"empty file", "", {}},
     };

@@ -2,9 +2,11 @@
 // feeds into the spot list, and the commands it refuses.
 #include "test_searchconfigwindow_kit.h"
 #include "support/FileBytes.h"
+#include "support/RefusingDisk.h"
 
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -118,6 +120,34 @@ TEST_F(CuneWindow, ControlsFileAndCorrectedSpot)
     EXPECT_TRUE(Form1->ApplyCuneCheckBox->Enabled());
     EXPECT_EQ(Form1->CuneLabel->Caption(), "Plate 1");
     EXPECT_EQ(TestDialogs().FileRequests()[1].Filter, "Cune Files (*.cune)|*.cune");
+}
+
+// The main window names a cune file only once the controls are in it: a
+// save the disk refuses leaves the label (and the old file) as they were.
+TEST_F(CuneWindow, TheMainWindowsLabelNamesACuneFileOnlyOnceItIsWritten)
+{
+    CuneForm->Show();
+    AddControl("Atranorin", "27", "18");
+    ASSERT_TRUE(AcceptAndSaveEnabled());
+    Form1->CuneLabel->SetCaption("Plate 1");   // the file loaded before
+    const QString path = InDir("Plate 2.cune");
+    const QByteArray old = "Name: Zeorin\r\nA: 60\r\n\r\nName: Zeorin\r\nA: 50\r\n\r\n";
+    WriteBytes(path, old);
+
+    const TChildRun refused = RunOnRefusingDisk(10, [&] {
+        TestDialogs().NextFileName(path);
+        QTest::mouseClick(CuneForm->SaveCuneIcon->Button(), Qt::LeftButton);
+        return Form1->CuneLabel->Caption() == "Plate 1" ? 0 : 1;
+    });
+    EXPECT_EQ(refused.ExitCode, 0);
+    EXPECT_EQ(FileBytes(path), old);
+    ASSERT_EQ(refused.Shown.size(), 1);
+    EXPECT_TRUE(refused.Shown[0].startsWith("Unable to create or open file")) << refused.Shown[0].toStdString();
+
+    TestDialogs().NextFileName(path);
+    QTest::mouseClick(CuneForm->SaveCuneIcon->Button(), Qt::LeftButton);
+    EXPECT_EQ(Form1->CuneLabel->Caption(), "Plate 2");
+    EXPECT_EQ(FileBytes(path), "Name: Atranorin\r\nA: 30\r\nHPLC: 20\r\n\r\nName: Atranorin\r\nA: 27\r\nHPLC: 18\r\n\r\n");
 }
 
 TEST_F(CuneWindow, RefusedCommandsLeaveTheListAsItWas)

@@ -121,6 +121,30 @@ TEST_F(Schema, OnlyTheUpperCaseWordTriggersARebuild)
     EXPECT_EQ(Columns("Substances"), QStringList({"name", "GroupName"}));
 }
 
+// A rebuild copies the columns the two layouts share; a table that shares
+// none is someone else's, and rebuilding it would only throw its rows away.
+TEST_F(Schema, AUniqueTableSharingNoColumnIsLeftAsItIs)
+{
+    db.Exec("CREATE TABLE Substances (Compound TEXT UNIQUE, Rf INTEGER)");
+    db.Exec("INSERT INTO Substances VALUES ('Atranorin', 75)");
+    db.Exec("CREATE TABLE Lichens (Species TEXT UNIQUE, Metabolite TEXT)");
+    db.Exec("INSERT INTO Lichens VALUES ('Evernia prunastri', 'Atranorin')");
+    const QString substances = Definition("Substances");
+    const QString lichens = Definition("Lichens");
+    Connect();
+    EXPECT_FALSE(MigrateSubstances(connection));
+    EXPECT_FALSE(MigrateLichens(connection));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Definition("Substances"), substances);
+    EXPECT_EQ(Definition("Lichens"), lichens);
+    EXPECT_EQ(db.Scalar("SELECT Rf FROM Substances WHERE Compound = 'Atranorin'"), "75");
+    EXPECT_EQ(db.Scalar("SELECT Metabolite FROM Lichens WHERE Species = 'Evernia prunastri'"), "Atranorin");
+    EXPECT_TRUE(Definition("SubstancesBackup").isEmpty());
+    EXPECT_TRUE(Definition("LichensBackup").isEmpty());
+    // The start-up then stops on the outdated layout, the file untouched.
+    EXPECT_TRUE(DatabaseOutdated());
+}
+
 TEST_F(Schema, AFailedRebuildLeavesTheOldTable)
 {
     db.Exec("CREATE TABLE Substances (name TEXT UNIQUE, A INTEGER, GroupName TEXT)");

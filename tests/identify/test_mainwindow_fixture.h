@@ -25,13 +25,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-inline void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // Substances: two near A 75 / C 79 (spot 1), one at A 40 / C 30 (spot 2),
 // two elsewhere. Every listed substance is named by some lichen row.
 inline void FillMainWindowDb(FixtureDb& db)

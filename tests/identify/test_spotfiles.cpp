@@ -32,6 +32,14 @@ TEST(SpotFileText, WritesBlocksAndReadsThemBack)
         EXPECT_EQ(back[1].A, "");
     }
     EXPECT_TRUE(ParseSpotFileText("\r\n\r\n  \r\n").empty());
+    // A line of blanks ends a spot as an empty line does: the next spot is
+    // its own, not read over the one before.
+    const auto blanks = ParseSpotFileText("Name: Spot 1\r\nA: 45\r\n \t \r\nName: Spot 2\r\nBprime: 12\r\n");
+    ASSERT_EQ(blanks.size(), 2u);
+    EXPECT_EQ(blanks[0].name, "Spot 1");
+    EXPECT_EQ(blanks[0].A, "45");
+    EXPECT_EQ(blanks[1].name, "Spot 2");
+    EXPECT_EQ(blanks[1].Bprime, "12");
 }
 
 TEST(FullFileText, HoldsSpotsAndConfigurationBetweenMarkers)

@@ -51,6 +51,32 @@ TEST_F(LichenWiring, ViewLichensMenuListsEveryLichenWithAnEmptySearch)
     EXPECT_FALSE(WaitForm->Visible());
 }
 
+// The list is hidden while it fills; a fill the database breaks off shows
+// the engine's words and the list again, with the lichens read before.
+TEST_F(LichenWiring, ViewLichensShowsTheListAgainAfterAFailedFill)
+{
+    // A row of Parmelia sulcata makes the engine fail part way through the
+    // lichens, which it reads in order from the index on the lichen.
+    db.Exec("ALTER TABLE Lichens RENAME TO StoredLichens");
+    db.Exec("CREATE VIEW Lichens AS SELECT Lichen, Substance, Genus FROM StoredLichens "
+            "WHERE iif(Lichen = 'Parmelia sulcata', json(Substance), 1)");
+    QMenu* menu = OpenDropDown(Form1->MainMenu1->MenuBar(), Form1->Lichens1);
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Form1->ViewLichens1->Action()).center());
+    QApplication::processEvents();
+
+    ASSERT_EQ(TestDialogs().Messages().size(), 1);
+    EXPECT_TRUE(TestDialogs().Messages()[0].contains("malformed JSON")) << TestDialogs().Messages()[0].toStdString();
+    EXPECT_TRUE(LichenListForm->Visible());
+    EXPECT_TRUE(LichenListForm->LichenListBox->Visible());
+    EXPECT_FALSE(WaitForm->Visible());
+    const QStringList all = {"Cladonia rangiferina", "Parmelia saxatilis", "Parmelia sulcata", "Physcia aipolia"};
+    const QStringList lines = ListLines();
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_LT(lines.size(), 3);
+    EXPECT_EQ(lines, all.mid(0, lines.size()));
+}
+
 TEST_F(LichenWiring, MatchesDoubleClickOpensTheLichenOrTheSubstanceRecord)
 {
     LichenMatchesForm->LichenListBox->Items()->Assign(

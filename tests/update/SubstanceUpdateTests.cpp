@@ -298,6 +298,33 @@ TEST_F(SubstanceUpdateTest, AFailingGlossaryPageKeepsTheIdentifiersOfTheNamesake
                                          "name x|33|a \\|<null>"}));
 }
 
+// A glossary page that is read but applies no entry (a page of another
+// layout, or only the entries never applied) says nothing of the images:
+// the identifiers carried over from the namesakes stay, and the update is
+// complete.
+TEST_F(SubstanceUpdateTest, AGlossaryPageWithNoAppliedEntryKeepsTheCarriedIdentifiers)
+{
+    db.Exec("DELETE FROM Substances");
+    db.InsertSubstance({{"name", "Atranorin"}, {"GLossID", "12"}});
+    db.InsertSubstance({{"name", "Name"}, {"GLossID", "16"}});
+    FakeHttpServer server;
+    ServePortalList(server, MetabolitePath, MetaboliteRecords(GoodRecords));
+    TUpdateContext context{connection, FetchLikeProgram, progress, server.BaseAddress()};
+    const QStringList kept = {"Atranorin|75|cortex|12", "Name|40|<null>|16", "name x|33|a \\|<null>"};
+
+    const QByteArray pages[] = {
+        "<html><body>The glossary has moved.</body></html>",
+        "<a onclick=\"openPopup(1124,'g');\">Atranorin</a><a onclick=\"openPopup(15,'g');\">name</a>"};
+    for (const QByteArray& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        TestDialogs().Reset();
+        server.Route(GlossaryTarget, FakeResponse::Ok(page, "text/html"));
+        EXPECT_EQ(RunSubstanceUpdate(context), TUpdateOutcome::Complete);
+        EXPECT_EQ(Substances(), kept);
+        EXPECT_EQ(Messages(), QStringList({"Complete"}));
+    }
+}
+
 TEST_F(SubstanceUpdateTest, AFailingGlossaryStepRollsBackOnlyItself)
 {
     db.Exec("CREATE TRIGGER RejectId BEFORE UPDATE OF GlossID ON Substances WHEN NEW.GlossID = '16' "
