@@ -8,7 +8,6 @@
 
 #include <QMenu>
 #include <QTest>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -73,10 +72,17 @@ protected:
     {
         if (!ViewRecordForm)
             Application->CreateForm(ViewRecordForm);   // the pick also shows the record
-        QToolButton* add = CuneForm->AddCuneIcon->Button();
-        ClickAt(add, add->rect().center());
+        Press(CuneForm->AddCuneIcon);
         ASSERT_TRUE(RecordListForm->Visible());
         ASSERT_TRUE(DoubleClickLine(RecordListForm->RecordListBox->List(), name));
+    }
+    // Right-click on a row, then Edit in the pop-up that opens.
+    static void EditByPopUp(int row)
+    {
+        QMenu* menu = CuneForm->PopupMenu1->SubMenu();
+        ClickAt(CuneForm->CuneListView->Tree()->viewport(), RowPoint(row), Qt::RightButton);
+        ASSERT_TRUE(menu->isVisible());
+        ClickAt(menu, menu->actionGeometry(CuneForm->Edit1->Action()).center());
     }
     static bool PanelEnabled() { return CuneForm->AEdit->Enabled() && CuneForm->AddButton->Enabled(); }
     static bool AcceptAndSaveEnabled()
@@ -356,10 +362,10 @@ TEST_F(CuneWindow, RightClickBesideTheRowsOpensNoMenu)
     AddControl("Atranorin", "27");
     CuneForm->Show();
     QApplication::processEvents();
-    QWidget* rows = CuneForm->CuneListView->Tree()->viewport();
+    QTreeWidget* tree = CuneForm->CuneListView->Tree();
+    QWidget* rows = tree->viewport();
     QMenu* menu = CuneForm->PopupMenu1->SubMenu();
-    const QPoint below(30, CuneForm->CuneListView->Tree()->visualItemRect(
-                               CuneForm->CuneListView->Tree()->topLevelItem(1)).bottom() + 40);
+    const QPoint below(30, tree->visualItemRect(tree->topLevelItem(1)).bottom() + 40);
     ASSERT_TRUE(rows->rect().contains(below));
 
     ClickAt(rows, RowPoint(1));   // the user selects the local row
@@ -375,9 +381,7 @@ TEST_F(CuneWindow, RightClickBesideTheRowsOpensNoMenu)
     menu->hide();
 
     // Edit from the menu acts on the row it opened over.
-    ClickAt(rows, RowPoint(1), Qt::RightButton);
-    ASSERT_TRUE(menu->isVisible());
-    ClickAt(menu, menu->actionGeometry(CuneForm->Edit1->Action()).center());
+    EditByPopUp(1);
     EXPECT_EQ(CuneForm->AddButton->Caption(), "Replace");
     EXPECT_EQ(CuneForm->AEdit->Text(), "27");
 }
@@ -399,11 +403,7 @@ TEST_F(CuneWindow, AControlAddedWhileAReplaceIsOpenTakesOnlyTheTypedValues)
         QApplication::processEvents();
 
         // Edit the local row by its pop-up, then leave the replace.
-        QWidget* rows = CuneForm->CuneListView->Tree()->viewport();
-        ClickAt(rows, RowPoint(1), Qt::RightButton);
-        QMenu* menu = CuneForm->PopupMenu1->SubMenu();
-        ASSERT_TRUE(menu->isVisible());
-        ClickAt(menu, menu->actionGeometry(CuneForm->Edit1->Action()).center());
+        EditByPopUp(1);
         ASSERT_EQ(CuneForm->AddButton->Caption(), "Replace");
         ASSERT_EQ(CuneForm->HPLCEdit->Text(), "18");
         if (c.openFileFirst) {
