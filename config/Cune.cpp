@@ -16,12 +16,18 @@ namespace {
 const QString AddCaption = QStringLiteral("Add to table");
 const QString ReplaceCaption = QStringLiteral("Replace");
 
-void Rematch()
+// Matches the spots with the accepted controls and turns "Apply Cune" on.
+// Turning the switch on runs its own matching, so the spots are matched (and
+// a failure reported) once either way; the switch stays on after a failure.
+void MatchWithCune()
 {
     if (!Form1)
         return;
     try {
-        Form1->MatchAllSpots();
+        if (Form1->ApplyCuneCheckBox->Checked())
+            Form1->MatchAllSpots();
+        else
+            Form1->ApplyCuneCheckBox->SetChecked(true);
     } catch (const std::exception& e) {
         Application->ShowException(e);
     }
@@ -34,6 +40,18 @@ void SetCuneLabel(const QString& caption, bool centred)
     Form1->CuneLabel->SetCaption(caption);
     if (centred)
         Form1->CuneLabel->SetAlignment(taCenter);
+}
+
+// Ends an open replace together with its values, so they are not taken for
+// the local values of whatever the panel is used for next.
+void DropReplace(TCuneForm* form)
+{
+    if (form->ReplacingIndex < 0 && form->AddButton->Caption() != ReplaceCaption)
+        return;
+    form->ReplacingIndex = -1;
+    form->AddButton->SetCaption(AddCaption);
+    for (int t = 1; t <= 8; ++t)
+        SetControlByTag(form, t, QString());
 }
 
 bool AwaitingLocalValues() { return CuneControls.size() % 2 == 1; }
@@ -275,12 +293,7 @@ void TCuneForm::Delete1Click(TObject*)
     const int count = p + 1 < int(CuneControls.size()) ? 2 : 1;
     CuneControls.erase(CuneControls.begin() + p, CuneControls.begin() + p + count);
     // Positions moved: a replace in progress has lost its row.
-    if (ReplacingIndex >= 0) {
-        ReplacingIndex = -1;
-        AddButton->SetCaption(AddCaption);
-        for (int t = 1; t <= 8; ++t)
-            SetControlByTag(this, t, QString());
-    }
+    DropReplace(this);
     if (!AwaitingLocalValues())
         EnableAddValuesPanel(false);
     if (CuneControls.empty() && Form1)
@@ -292,7 +305,12 @@ void TCuneForm::DeleteCuneIconClick(TObject* Sender) { Delete1Click(Sender); }
 
 void TCuneForm::CuneListViewContextPopup(TObject*, TMouseButton Button, TShiftState, int X, int Y)
 {
-    if (Button != mbRight || !CuneListView->Selected())
+    if (Button != mbRight)
+        return;
+    // Only over a selected row: beside the rows the press leaves an earlier
+    // selection standing, which the menu must not act on.
+    TListItem* item = CuneListView->GetItemAt(X, Y);
+    if (!item || !item->Selected())
         return;
     // X, Y are in the rows' area, below the header and inside the frame.
     const QPoint at = CuneListView->ClientToScreen(QPoint(X, Y));
@@ -317,9 +335,7 @@ void TCuneForm::AcceptButtonClick(TObject*)
     if (AwaitingLocalValues())
         ShowMessage(QStringLiteral("Last control has no local values and will be dropped"));
     Hide();
-    Rematch();
-    if (Form1)
-        Form1->ApplyCuneCheckBox->SetChecked(true);
+    MatchWithCune();
 }
 
 void TCuneForm::CancelButtonClick(TObject*)
@@ -347,8 +363,7 @@ void TCuneForm::LoadCuneIconClick(TObject*)
         return;
     }
     CuneControls = load.Controls;
-    ReplacingIndex = -1;
-    AddButton->SetCaption(AddCaption);
+    DropReplace(this);
     RefillCuneList();
     Show();
     EnableAddValuesPanel(false);
@@ -398,10 +413,9 @@ void AddCuneControl(const QString& name)
     if (record.name.isEmpty())
         record.name = Trim(name);
     CuneControls.push_back(record);
-    if (CuneForm) {
-        CuneForm->ReplacingIndex = -1;
-        CuneForm->AddButton->SetCaption(AddCaption);
-    }
+    // The new control's local values are only what the user types for it.
+    if (CuneForm)
+        DropReplace(CuneForm);
     RefillCuneList();
 }
 

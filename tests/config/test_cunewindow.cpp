@@ -1,7 +1,10 @@
 // The cune window: building the control list, its file, the correction it
 // feeds into the spot list, and the commands it refuses.
 #include "test_searchconfigwindow_kit.h"
+#include "core/Queries.h"
+#include "substances/ViewRecord.h"
 #include "support/FileBytes.h"
+#include "support/ListInput.h"
 #include "support/RefusingDisk.h"
 
 #include <QMenu>
@@ -22,6 +25,12 @@ protected:
         db.InsertSubstance({{"name", "Atranorin"}, {"A", 30}, {"HPLC", 20}});
         db.InsertSubstance({{"name", "Zeorin"}, {"A", 60}});
         CreateCuneWindows();
+    }
+    void TearDown() override
+    {
+        delete ViewRecordForm;   // made by the tests that pick from the substance list
+        ViewRecordForm = nullptr;
+        ConfigWindows::TearDown();
     }
     // One control with its local values, as the user enters it.
     static void AddControl(const QString& name, const QString& a, const QString& hplc = {})
@@ -44,6 +53,38 @@ protected:
         CuneForm->CuneListView->ClearSelection();
         if (row >= 0)
             CuneForm->CuneListView->Items()->Item(row)->SetSelected(true);
+    }
+    // A click through the window at a point of a widget, so Qt finds what
+    // lies under the pointer itself.
+    static void ClickAt(QWidget* widget, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWidget* window = widget->window();
+        QTest::mouseClick(window->windowHandle(), button, {}, widget->mapTo(window, at));
+        QApplication::processEvents();
+    }
+    static void Press(TControl* control) { ClickAt(control->Widget(), control->Widget()->rect().center()); }
+    static QPoint RowPoint(int row)
+    {
+        QTreeWidget* tree = CuneForm->CuneListView->Tree();
+        return {30, tree->visualItemRect(tree->topLevelItem(row)).center().y()};
+    }
+    // A control picked as the user does: the tool button, then a double-click
+    // on its name in the substance list.
+    static void PickControl(const QString& name)
+    {
+        if (!ViewRecordForm)
+            Application->CreateForm(ViewRecordForm);   // the pick also shows the record
+        Press(CuneForm->AddCuneIcon);
+        ASSERT_TRUE(RecordListForm->Visible());
+        ASSERT_TRUE(DoubleClickLine(RecordListForm->RecordListBox->List(), name));
+    }
+    // Right-click on a row, then Edit in the pop-up that opens.
+    static void EditByPopUp(int row)
+    {
+        QMenu* menu = CuneForm->PopupMenu1->SubMenu();
+        ClickAt(CuneForm->CuneListView->Tree()->viewport(), RowPoint(row), Qt::RightButton);
+        ASSERT_TRUE(menu->isVisible());
+        ClickAt(menu, menu->actionGeometry(CuneForm->Edit1->Action()).center());
     }
     static bool PanelEnabled() { return CuneForm->AEdit->Enabled() && CuneForm->AddButton->Enabled(); }
     static bool AcceptAndSaveEnabled()
@@ -331,20 +372,123 @@ TEST_F(CuneWindow, RightClickOnARowOpensItsMenuAtThePointer)
     CuneForm->Show();
     QApplication::processEvents();
     QTreeWidget* tree = CuneForm->CuneListView->Tree();
-    QWidget* window = CuneForm->Widget();
     QMenu* menu = CuneForm->PopupMenu1->SubMenu();
     for (int row : {1, 0}) {
         SCOPED_TRACE(row);
         Select(row);
-        const QPoint at(30, tree->visualItemRect(tree->topLevelItem(row)).center().y());
+        const QPoint at = RowPoint(row);
         const QPoint pointer = tree->viewport()->mapToGlobal(at);
-        // Through the window, so Qt finds the row under the pointer itself.
-        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, tree->viewport()->mapTo(window, at));
+        ClickAt(tree->viewport(), at, Qt::RightButton);
         ASSERT_TRUE(menu->isVisible());
         EXPECT_EQ(menu->geometry().topLeft(), pointer);
         // The menu acts on the row under the pointer.
         EXPECT_EQ(CuneForm->CuneListView->Selected(), CuneForm->CuneListView->Items()->Item(row));
         menu->hide();
+    }
+}
+
+TEST_F(CuneWindow, RightClickBesideTheRowsOpensNoMenu)
+{
+    AddControl("Atranorin", "27");
+    CuneForm->Show();
+    QApplication::processEvents();
+    QTreeWidget* tree = CuneForm->CuneListView->Tree();
+    QWidget* rows = tree->viewport();
+    QMenu* menu = CuneForm->PopupMenu1->SubMenu();
+    const QPoint below(30, tree->visualItemRect(tree->topLevelItem(1)).bottom() + 40);
+    ASSERT_TRUE(rows->rect().contains(below));
+
+    ClickAt(rows, RowPoint(1));   // the user selects the local row
+    ASSERT_EQ(CuneForm->CuneListView->Selected(), CuneForm->CuneListView->Items()->Item(1));
+    ClickAt(rows, below, Qt::RightButton);
+    EXPECT_FALSE(menu->isVisible());
+    menu->hide();
+
+    // A right press on another row selects it, and the menu opens over it.
+    ClickAt(rows, RowPoint(0), Qt::RightButton);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(CuneForm->CuneListView->Selected(), CuneForm->CuneListView->Items()->Item(0));
+    menu->hide();
+
+    // Edit from the menu acts on the row it opened over.
+    EditByPopUp(1);
+    EXPECT_EQ(CuneForm->AddButton->Caption(), "Replace");
+    EXPECT_EQ(CuneForm->AEdit->Text(), "27");
+}
+
+TEST_F(CuneWindow, AControlAddedWhileAReplaceIsOpenTakesOnlyTheTypedValues)
+{
+    db.InsertSubstance({{"name", "Usnic acid"}, {"A", 70}, {"HPLC", 40}});
+    const QString plate = InDir("plate.cune");
+    WriteFile(plate, "Name: Atranorin\r\nA: 30\r\nHPLC: 20\r\n\r\nName: Atranorin\r\nA: 27\r\nHPLC: 18\r\n\r\n");
+    struct Case {
+        const char* what;
+        bool openFileFirst;
+    };
+    for (const Case& c : {Case{"picking another control", false}, Case{"opening a file, then picking", true}}) {
+        SCOPED_TRACE(c.what);
+        CuneControls.clear();
+        AddControl("Atranorin", "27", "18");
+        CuneForm->Show();
+        QApplication::processEvents();
+
+        // Edit the local row by its pop-up, then leave the replace.
+        EditByPopUp(1);
+        ASSERT_EQ(CuneForm->AddButton->Caption(), "Replace");
+        ASSERT_EQ(CuneForm->HPLCEdit->Text(), "18");
+        if (c.openFileFirst) {
+            TestDialogs().NextFileName(plate);
+            Press(CuneForm->LoadCuneIcon);
+            ASSERT_EQ(CuneControls.size(), 2u);
+        }
+        PickControl("Usnic acid");
+        ASSERT_EQ(CuneControls.size(), 3u);
+        EXPECT_EQ(CuneForm->AddButton->Caption(), "Add to table");
+        for (TEdit* edit : CuneForm->ValueEdits())
+            EXPECT_EQ(edit->Text(), "") << edit->Name.toStdString();
+
+        ClickAt(CuneForm->AEdit->Widget(), {5, 5});
+        QTest::keyClicks(CuneForm->AEdit->Widget(), "63");
+        Press(CuneForm->AddButton);
+        ASSERT_EQ(CuneControls.size(), 4u);
+        EXPECT_EQ(CuneControls[3].name, "Usnic acid");
+        for (int f = 1; f <= 8; ++f)
+            EXPECT_EQ(CuneControls[3].Field(f), f == 1 ? "63" : "") << "field " << f;
+        EXPECT_EQ(CuneControls[1].HPLC, "18");   // the row that was being edited keeps its values
+
+        // The spot's HPLC is corrected by Atranorin's pair alone: 40 * 20 / 18.
+        TSubstanceRecord spot;
+        spot.name = "Spot 1";
+        spot.HPLC = "40";
+        Spots = {spot};
+        Press(CuneForm->AcceptButton);
+        TListItems* list = Form1->SpotListView->Items();
+        ASSERT_GE(list->Count(), 2);
+        EXPECT_EQ(list->Item(1)->Caption(), "Spot 1 - Cune");
+        EXPECT_EQ(list->Item(1)->SubItems()->Strings(7), "44");
+    }
+}
+
+TEST_F(CuneWindow, AFailedMatchingOnAcceptIsReportedOnce)
+{
+    AddControl("Atranorin", "27");
+    TSubstanceRecord spot;
+    spot.name = "Spot 1";
+    spot.A = "40";
+    Spots = {spot};
+    MainQuery().Close();
+    db.Exec("DROP TABLE Substances");   // every matching fails from here on
+    // First with "Apply Cune" off, which Accept turns on, then with it on.
+    for (bool switchedOn : {false, true}) {
+        SCOPED_TRACE(switchedOn ? "Apply Cune on" : "Apply Cune off");
+        ASSERT_EQ(Form1->ApplyCuneCheckBox->Checked(), switchedOn);
+        TestDialogs().Reset();
+        CuneForm->Show();
+        QApplication::processEvents();
+        Press(CuneForm->AcceptButton);
+        EXPECT_EQ(TestDialogs().Messages().size(), 1) << TestDialogs().Messages().join("|").toStdString();
+        EXPECT_FALSE(CuneForm->Visible());
+        EXPECT_TRUE(Form1->ApplyCuneCheckBox->Checked());
     }
 }
 
