@@ -140,6 +140,22 @@ TGroupBox* NewGroup(TComponent* owner, TControl* parent, const QString& name, co
 
 bool IsCompareName(const QString& name) { return name.startsWith(CompareName); }
 
+// The main view alone is centred; beside the one-lichen window it goes left
+// of it. It counts as one of the view windows even while still hidden: a
+// record loaded into it is shown right after, and counted without it the
+// one-lichen window alone would look like the record alone, and the record
+// would be centred over it at its first opening.
+void PlaceMainView()
+{
+    int others = CountViewWindows();
+    if (IsFormShowing(ViewRecordForm))
+        --others;
+    if (others == 0)
+        PlaceSideBySide(ViewRecordForm);
+    else if (OneLichenForm && IsFormShowing(OneLichenForm))
+        PlaceSideBySide(ViewRecordForm, OneLichenForm);
+}
+
 QString CompareWindowName(int n) { return CompareName + QString::number(n); }
 
 // The value of a record control for the save statement.
@@ -400,10 +416,7 @@ void LoadSubstanceRecord(TViewRecordForm* form, const QString& name)
     for (const QString& lichen : lichens)
         form->LichenListBox->Items()->Add(lichen);
 
-    if (CountViewWindows() == 1)
-        PlaceSideBySide(ViewRecordForm);
-    else if (OneLichenForm && IsFormShowing(OneLichenForm))
-        PlaceSideBySide(ViewRecordForm, OneLichenForm);
+    PlaceMainView();
 }
 
 void ShowSubstanceRecord(const QString& name)

@@ -123,8 +123,14 @@ TEST_F(LichenWiring, WindowsPlacedSideBySideBeforeTheirFirstShowAreStillCentredV
         SCOPED_TRACE(form->Name.toStdString());
         EXPECT_NEAR(MiddleY(form), mainMiddle, 1);
     }
-    // Across, the list keeps its place beside the one-lichen window.
-    EXPECT_EQ(LichenListForm->Left(), listLeft);
+    // Across, the list keeps its place beside the one-lichen window: placed
+    // before its first show, it meets the centre line with the frame the
+    // show added, not one frame width over the one-lichen window.
+    const QRect list = LichenListForm->Widget()->frameGeometry();
+    EXPECT_LE(LichenListForm->Left(), listLeft);
+    EXPECT_EQ(list.right() + 1, centreLine);
+    EXPECT_EQ(OneLichenForm->Left(), centreLine);
+    EXPECT_FALSE(list.intersects(OneLichenForm->Widget()->frameGeometry()));
 }
 
 } // namespace
