@@ -3,6 +3,7 @@
 #include "core/Queries.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowPlacement.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -231,10 +232,7 @@ TEST_F(AppWindows, WindowsPlacedBeforeTheirFirstShowMeetAtTheCentreLine)
     PlaceSideBySide(c);
     for (TForm* f : {a, b, c}) f->Show();
     ASSERT_GT(a->Width(), widthBefore);   // the frame came with the show
-    const QRect left = a->Widget()->frameGeometry(), right = b->Widget()->frameGeometry();
-    EXPECT_EQ(left.right() + 1, 501);
-    EXPECT_EQ(right.left(), 501);
-    EXPECT_FALSE(left.intersects(right));
+    ExpectSideBySideAt(a, b, 501);
     EXPECT_EQ(c->Left(), 501 - c->Width() / 2);
     for (TForm* f : {a, b, c}) f->Hide();
 }

@@ -4,17 +4,15 @@
 // first opening as at the next ones, and also when the lichen matches window
 // opens it.
 #include "core/all_windows_kit.h"
+#include "spot_row_lichens_kit.h"
 #include "support/ListInput.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowPlacement.h"
 
 #include "core/FormMapping.h"
-
 #include "lichens/LichenMatches.h"
 #include "lichens/OneLichen.h"
 #include "substances/ViewRecord.h"
-
-#include <QMenu>
-#include <QTreeWidget>
 
 namespace {
 
@@ -37,20 +35,7 @@ protected:
     {
         MatchOneSpot();
         Form1->Show();
-        QTreeWidget* tree = Form1->SpotListView->Tree();
-        const QList<QTreeWidgetItem*> row = tree->findItems("Atranorin", Qt::MatchExactly);
-        ASSERT_EQ(row.size(), 1);
-        const QPoint at(40, tree->visualItemRect(row[0]).center().y());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        ASSERT_EQ(Form1->SpotListView->SelectedItems().size(), 1u);
-        QTest::mouseMove(tree->viewport(), at);
-        QTest::mouseClick(Form1->Widget()->windowHandle(), Qt::RightButton, {},
-                          tree->viewport()->mapTo(Form1->Widget(), at));
-        QMenu* popup = Form1->PopupMenu1->SubMenu();
-        ASSERT_TRUE(popup->isVisible());
-        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(Form1->ViewLichens2->Action()).center());
-        QApplication::processEvents();
-        ASSERT_TRUE(LichenMatchesForm->Visible());
+        ASSERT_NO_FATAL_FAILURE(OpenRowLichensByItsMenu("Atranorin"));
         ASSERT_TRUE(DoubleClickLine(LichenMatchesForm->LichenListBox->List(), "Parmelia sulcata"));
         ASSERT_TRUE(OneLichenForm->Visible());
         ASSERT_EQ(CountViewWindows(), 1);   // the one-lichen window alone
@@ -63,12 +48,7 @@ protected:
         ASSERT_TRUE(ViewRecordForm->Visible());
         ASSERT_TRUE(OneLichenForm->Visible());
         EXPECT_EQ(ViewRecordForm->NameEdit->Text(), "Atranorin");
-        const QRect record = ViewRecordForm->Widget()->frameGeometry();
-        const QRect lichen = OneLichenForm->Widget()->frameGeometry();
-        const int centreLine = Form1->Left() + Form1->Width() / 2;
-        EXPECT_FALSE(record.intersects(lichen));
-        EXPECT_EQ(record.right() + 1, centreLine);
-        EXPECT_EQ(lichen.left(), centreLine);
+        ExpectSideBySideAt(ViewRecordForm, OneLichenForm, Form1->Left() + Form1->Width() / 2);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/all_windows_kit.h"
 #include "lichens/OneLichen.h"
 #include "support/ListInput.h"
+#include "support/WindowPlacement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -305,12 +306,7 @@ TEST_F(RecordWindowInProgram, LichenDoubleClickedOpensItBesideTheRecord)
     EXPECT_EQ(OneLichenForm->LichenNameLabel->Caption(), "Parmelia sulcata");
     EXPECT_EQ(OneLichenForm->ListBox->Items()->ToStringList(), QStringList({"Atranorin"}));
     EXPECT_FALSE(WaitForm->Visible());
-    const QRect record = f->Widget()->frameGeometry();
-    const QRect lichen = OneLichenForm->Widget()->frameGeometry();
-    const int centreLine = Form1->Left() + Form1->Width() / 2;
-    EXPECT_FALSE(record.intersects(lichen));
-    EXPECT_EQ(record.right() + 1, centreLine);
-    EXPECT_EQ(lichen.left(), centreLine);
+    ExpectSideBySideAt(f, OneLichenForm, Form1->Left() + Form1->Width() / 2);
     EXPECT_TRUE(f->Visible());
     EXPECT_TRUE(TestDialogs().Shown().isEmpty());
 }
