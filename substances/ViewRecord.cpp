@@ -140,22 +140,6 @@ TGroupBox* NewGroup(TComponent* owner, TControl* parent, const QString& name, co
 
 bool IsCompareName(const QString& name) { return name.startsWith(CompareName); }
 
-// The main view alone is centred; beside the one-lichen window it goes left
-// of it. It counts as one of the view windows even while still hidden: a
-// record loaded into it is shown right after, and counted without it the
-// one-lichen window alone would look like the record alone, and the record
-// would be centred over it at its first opening.
-void PlaceMainView()
-{
-    int others = CountViewWindows();
-    if (IsFormShowing(ViewRecordForm))
-        --others;
-    if (others == 0)
-        PlaceSideBySide(ViewRecordForm);
-    else if (OneLichenForm && IsFormShowing(OneLichenForm))
-        PlaceSideBySide(ViewRecordForm, OneLichenForm);
-}
-
 QString CompareWindowName(int n) { return CompareName + QString::number(n); }
 
 // The value of a record control for the save statement.
@@ -184,6 +168,21 @@ QString RelatedCompoundName(const QString& item)
 {
     QString rest = item;
     return SplitOff(rest, QStringLiteral(" ["), true);
+}
+
+// The main view alone is centred, beside the one-lichen window it goes left
+// of it. It counts itself among the view windows while still hidden, as it
+// is shown right after loading: else the one-lichen window alone would pass
+// for the record alone, and the record would open over it.
+void PlaceMainView()
+{
+    int others = CountViewWindows();
+    if (IsFormShowing(ViewRecordForm))
+        --others;
+    if (others == 0)
+        PlaceSideBySide(ViewRecordForm);
+    else if (OneLichenForm && IsFormShowing(OneLichenForm))
+        PlaceSideBySide(ViewRecordForm, OneLichenForm);
 }
 
 } // namespace
