@@ -155,11 +155,13 @@ void PlaceSideBySide(TForm* first, TForm* second)
     bool ok = false;
     int centre = MainCentreLine(ok);
     if (!ok || !first) return;
+    // Anchored, so that a window placed before its first show still meets
+    // the centre line once the frame is added.
     if (!second) {
-        first->SetLeft(centre - first->Width() / 2);
+        first->PlaceHorizontally(haCentre, centre);
     } else {
-        first->SetLeft(centre - first->Width());
-        second->SetLeft(centre);
+        first->PlaceHorizontally(haRight, centre);
+        second->PlaceHorizontally(haLeft, centre);
     }
 }
 

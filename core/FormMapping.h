@@ -38,7 +38,9 @@ bool FormNameExists(const QString& name);
 TForm* FindFormByName(const QString& name);
 
 // One window centred on the main window's centre line, or two side by side
-// meeting at it. Only Left changes; nothing is shown.
+// meeting at it. Only Left changes; nothing is shown. The placement holds by
+// the outer width the window has once shown, frame included, also for a
+// window placed before its first show.
 void PlaceSideBySide(TForm* first, TForm* second = nullptr);
 // Places the window "ViewRecordForm" and its comparison copies "Compare1",
 // "Compare2", ... (row of three on the centre line, the rest cascaded).

@@ -87,7 +87,10 @@ void TForm::SetBounds(int left, int top, int width, int height)
 {
     // Each coordinate on its own: a window placed beside another by its Left
     // alone still takes its Top from Position at the first Show.
-    if (left != Left()) leftPlaced = true;
+    if (left != Left()) {
+        leftPlaced = true;
+        anchor = haNone;
+    }
     if (top != Top()) topPlaced = true;
     if (width != Width()) outerWidth = true;
     if (height != Height()) outerHeight = true;
@@ -122,15 +125,42 @@ void TForm::SetClientHeight(int h)
 void TForm::FrameMaybeChanged()
 {
     QSize extra = FrameExtra();
-    if (extra == lastExtra) return;
-    QSize before = lastExtra;
-    lastExtra = extra;   // first, so the resize below does not come back here
-    QSize inner = widget->size();
-    if (outerWidth) inner.setWidth(inner.width() - (extra.width() - before.width()));
-    if (outerHeight) inner.setHeight(inner.height() - (extra.height() - before.height()));
-    ApplyConstraints();
-    if (windowState == wsNormal) SetInnerSize(inner);
-    LayoutClient();
+    if (extra != lastExtra) {
+        QSize before = lastExtra;
+        lastExtra = extra;   // first, so the resize below does not come back here
+        QSize inner = widget->size();
+        if (outerWidth) inner.setWidth(inner.width() - (extra.width() - before.width()));
+        if (outerHeight) inner.setHeight(inner.height() - (extra.height() - before.height()));
+        ApplyConstraints();
+        if (windowState == wsNormal) SetInnerSize(inner);
+        LayoutClient();
+        // The outer width changed by the frame: the placed point goes back.
+        anchorDue = anchor != haNone;
+    }
+    // Only once the window is on screen: a move made while the show is
+    // still under way is undone by the window system's own report of it.
+    if (anchorDue && widget->isVisible() && windowState == wsNormal) {
+        anchorDue = false;
+        widget->move(AnchoredLeft(), Top());
+    }
+}
+
+int TForm::AnchoredLeft() const
+{
+    switch (anchor) {
+    case haCentre: return anchorX - Width() / 2;
+    case haRight: return anchorX - Width();
+    default: return anchorX;
+    }
+}
+
+void TForm::PlaceHorizontally(THorizontalAnchor a, int x)
+{
+    anchor = a;
+    anchorX = x;
+    if (a == haNone) return;
+    widget->move(AnchoredLeft(), Top());
+    leftPlaced = true;
 }
 
 void TForm::LayoutClient()

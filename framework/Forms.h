@@ -41,6 +41,8 @@ enum TBorderIconBits { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp 
 using TBorderIcons = int;
 enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// The point of a window's outer width that a horizontal placement fixes.
+enum THorizontalAnchor { haNone, haLeft, haCentre, haRight };
 
 struct TSizeConstraints { int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0; };
 
@@ -93,6 +95,13 @@ public:
     // after the constructor's geometry. poMainFormCenter and
     // poOwnerFormCenter centre on MainForm.
     void SetPosition(TPosition p);
+    // Sets Left so that the given point of the outer width (left edge,
+    // middle, right edge) lies at x, and keeps it there when the window
+    // system adds or changes the frame: a window placed before its first
+    // Show has no frame yet, and would otherwise end one frame width off
+    // (over its neighbour, for a window placed left of another). Any later
+    // move of Left by code ends it.
+    void PlaceHorizontally(THorizontalAnchor anchor, int x);
     TWindowState WindowState() const { return windowState; }
     void SetWindowState(TWindowState s);
     TSizeConstraints Constraints() const { return constraints; }
@@ -147,6 +156,10 @@ private:
     TWindowState windowState = wsNormal;
     TSizeConstraints constraints;
     bool leftPlaced = false, topPlaced = false;   // moved by code since SetPosition
+    THorizontalAnchor anchor = haNone;              // kept by PlaceHorizontally
+    int anchorX = 0;
+    bool anchorDue = false;                         // the frame changed since it was kept
+    int AnchoredLeft() const;
     bool outerWidth = false, outerHeight = false;   // last set as outer size (else as client size)
     QSize lastExtra{0, 0};                           // the frame as last seen
     bool closing = false;

@@ -170,6 +170,21 @@ QString RelatedCompoundName(const QString& item)
     return SplitOff(rest, QStringLiteral(" ["), true);
 }
 
+// The main view alone is centred, beside the one-lichen window it goes left
+// of it. It counts itself among the view windows while still hidden, as it
+// is shown right after loading: else the one-lichen window alone would pass
+// for the record alone, and the record would open over it.
+void PlaceMainView()
+{
+    int others = CountViewWindows();
+    if (IsFormShowing(ViewRecordForm))
+        --others;
+    if (others == 0)
+        PlaceSideBySide(ViewRecordForm);
+    else if (OneLichenForm && IsFormShowing(OneLichenForm))
+        PlaceSideBySide(ViewRecordForm, OneLichenForm);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -400,10 +415,7 @@ void LoadSubstanceRecord(TViewRecordForm* form, const QString& name)
     for (const QString& lichen : lichens)
         form->LichenListBox->Items()->Add(lichen);
 
-    if (CountViewWindows() == 1)
-        PlaceSideBySide(ViewRecordForm);
-    else if (OneLichenForm && IsFormShowing(OneLichenForm))
-        PlaceSideBySide(ViewRecordForm, OneLichenForm);
+    PlaceMainView();
 }
 
 void ShowSubstanceRecord(const QString& name)

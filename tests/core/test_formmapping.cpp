@@ -3,6 +3,7 @@
 #include "core/Queries.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowPlacement.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -214,6 +215,26 @@ TEST_F(AppWindows, PlacesAroundTheMainWindowsCentreLine)
     EXPECT_EQ(a->Top(), 20);
     EXPECT_EQ(b->Top(), 30);
     EXPECT_FALSE(a->Visible());
+}
+
+// Placed before their first show, windows sized by their client area grow
+// by the frame the show adds; they still meet at the centre line, frame to
+// frame, and the one centred alone stays centred.
+TEST_F(AppWindows, WindowsPlacedBeforeTheirFirstShowMeetAtTheCentreLine)
+{
+    Window("TestMainForm", 101, 50, 801, 600);   // centre line at 501
+    TForm* a = Window("TestA", 7, 20, 301, 200);
+    TForm* b = Window("TestB", 9, 30, 250, 200);
+    TForm* c = Window("TestC", 9, 300, 250, 200);
+    for (TForm* f : {a, b, c}) f->SetClientWidth(f->ClientWidth());
+    const int widthBefore = a->Width();
+    PlaceSideBySide(a, b);
+    PlaceSideBySide(c);
+    for (TForm* f : {a, b, c}) f->Show();
+    ASSERT_GT(a->Width(), widthBefore);   // the frame came with the show
+    ExpectSideBySideAt(a, b, 501);
+    EXPECT_EQ(c->Left(), 501 - c->Width() / 2);
+    for (TForm* f : {a, b, c}) f->Hide();
 }
 
 TEST_F(AppWindows, ArrangesOneComparisonCopyBesideTheRecordWindow)

@@ -251,6 +251,43 @@ TEST(GuiForms, FirstShowCentresOnlyTheCoordinatesCodeHasNotSet)
     }
 }
 
+// A window placed by a point of its width before its first show has no
+// frame yet; once the show has added it, that point is where it was put.
+TEST(GuiForms, PlacedPointHoldsWhenTheFirstShowAddsTheFrame)
+{
+    struct Case {
+        const char* what;
+        THorizontalAnchor anchor;
+        bool movedAfter;   // Left set by code after the placement
+    };
+    const Case cases[] = {
+        {"left edge", haLeft, false},
+        {"middle", haCentre, false},
+        {"right edge", haRight, false},
+        {"moved by code afterwards", haRight, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSmallForm form(Application);
+        form.SetPosition(poScreenCenter);
+        const int before = form.Width();
+        form.PlaceHorizontally(c.anchor, 400);
+        if (c.movedAfter) form.SetLeft(13);
+        form.Show();
+        ASSERT_GT(form.Width(), before);   // the frame came with the show
+        const QRect outer = form.Widget()->frameGeometry();
+        EXPECT_EQ(form.Left(), outer.left());
+        if (c.movedAfter)
+            EXPECT_EQ(outer.left(), 13);
+        else if (c.anchor == haLeft)
+            EXPECT_EQ(outer.left(), 400);
+        else if (c.anchor == haCentre)
+            EXPECT_EQ(outer.left(), 400 - outer.width() / 2);
+        else
+            EXPECT_EQ(outer.right() + 1, 400);
+    }
+}
+
 TEST(GuiForms, FormGeometryIsOuterBoundsAndClientBelowMenu)
 {
     TSmallForm form(Application);

@@ -2,14 +2,15 @@
 // command and a double-click in the lichen matches window open the real
 // lichen and record windows, each first shown centred on the main window.
 #include "identify/test_mainwindow_fixture.h"
+#include "spot_row_lichens_kit.h"
 #include "lichens/LichenList.h"
 #include "lichens/OneLichen.h"
 #include "substances/ViewRecord.h"
 #include "support/ListInput.h"
 #include "support/MenuInput.h"
+#include "support/WindowPlacement.h"
 
 #include <QMenu>
-#include <QTreeWidget>
 #include <QWindow>
 
 namespace {
@@ -115,18 +116,7 @@ TEST_F(LichenWiring, WindowsPlacedSideBySideBeforeTheirFirstShowAreStillCentredV
     // The lichens of a substance row by its right-click menu, one of them
     // opened from the matches: the one-lichen window places the lichen
     // list, never shown yet, beside itself.
-    QTreeWidget* tree = Form1->SpotListView->Tree();
-    const QList<QTreeWidgetItem*> row = tree->findItems("Atranorin", Qt::MatchExactly);
-    ASSERT_EQ(row.size(), 1);
-    const QPoint at(40, tree->visualItemRect(row[0]).center().y());
-    QTest::mouseMove(tree->viewport(), at);
-    QTest::mouseClick(Form1->Widget()->windowHandle(), Qt::RightButton, {},
-                      tree->viewport()->mapTo(Form1->Widget(), at));
-    QMenu* popup = Form1->PopupMenu1->SubMenu();
-    ASSERT_TRUE(popup->isVisible());
-    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(Form1->ViewLichens2->Action()).center());
-    QApplication::processEvents();
-    ASSERT_TRUE(LichenMatchesForm->Visible());
+    ASSERT_NO_FATAL_FAILURE(OpenRowLichensByItsMenu("Atranorin"));
     ASSERT_TRUE(DoubleClickLine(LichenMatchesForm->LichenListBox->List(), "Parmelia sulcata"));
     ASSERT_TRUE(OneLichenForm->Visible());
     ASSERT_FALSE(LichenListForm->Visible());
@@ -149,8 +139,11 @@ TEST_F(LichenWiring, WindowsPlacedSideBySideBeforeTheirFirstShowAreStillCentredV
         SCOPED_TRACE(form->Name.toStdString());
         EXPECT_NEAR(MiddleY(form), mainMiddle, 1);
     }
-    // Across, the list keeps its place beside the one-lichen window.
-    EXPECT_EQ(LichenListForm->Left(), listLeft);
+    // Across, the list keeps its place beside the one-lichen window: placed
+    // before its first show, it meets the centre line with the frame the
+    // show added, not one frame width over the one-lichen window.
+    EXPECT_LE(LichenListForm->Left(), listLeft);
+    ExpectSideBySideAt(LichenListForm, OneLichenForm, centreLine);
 }
 
 } // namespace

@@ -1,9 +1,21 @@
 // The substance record window: read-only and editable states, saving a new
 // record and replacing one, the close question, related compounds, the
-// atlas page.
+// atlas page; in the program as it starts, the colour lists and a lichen
+// opened from the record.
 #include "test_subswin_kit.h"
 
+#include "core/FormMapping.h"
+#include "core/all_windows_kit.h"
+#include "lichens/OneLichen.h"
+#include "support/ListInput.h"
+#include "support/WindowPlacement.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -191,6 +203,112 @@ TEST_F(RecordWindow, AtlasPageOpensWithTheNameEncoded)
     ViewRecordForm->NPATLASButton->Click();
     EXPECT_EQ(TestDialogs().OpenedUrls(), QStringList({"http://atlas.test/search/basic?name=Usnic%20acid"}));
     EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+// ---------------------------------------------------------------- in the program
+
+using RecordWindowInProgram = AllWindows;
+
+// Opens a combo box's drop-down by a click on its arrow and reads the lines
+// the drop-down offers; closes it again with Esc.
+QStringList DropDownLines(TComboBox* box)
+{
+    QComboBox* combo = box->Combo();
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect arrow =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+    QApplication::processEvents();
+    QAbstractItemView* view = combo->view();
+    if (!view->isVisible())
+        return {QStringLiteral("(no drop-down)")};
+    QStringList lines;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        lines << view->model()->index(row, 0).data().toString();
+    QTest::keyClick(view, Qt::Key_Escape);
+    QApplication::processEvents();
+    return lines;
+}
+
+// Every colour and reaction list of the record window, the main one and a
+// comparison copy, offers an empty line and then the 18 colour names of the
+// configuration loaded at start-up, in its order.
+TEST_F(RecordWindowInProgram, ColourListsOfferAnEmptyLineThenTheLoadedColourNames)
+{
+    const QStringList loaded = {"No Result", "White", "Brown", "P.Brown", "Purple", "Lilac",
+                                "Yellow", "P. Yellow", "Orange", "Pink", "Red", "P.Red",
+                                "D. Red", "B. Blue", "D. Blue", "Green", "Gray", "Black"};
+    for (int i = 0; i < 18; ++i)
+        ASSERT_EQ(ColorMatrix[std::size_t(i)].ColorName, loaded[i]);
+    const QStringList expected = QStringList({""}) + loaded;
+
+    ShowSubstanceRecord("Atranorin");
+    TViewRecordForm* f = ViewRecordForm;
+    ASSERT_TRUE(f->Visible());
+    // Read-only, the lists do not open.
+    EXPECT_EQ(DropDownLines(f->KCombo), QStringList({"(no drop-down)"}));
+    QTest::mouseClick(f->ReadOnlyCheckBox->Widget(), Qt::LeftButton);
+    ASSERT_FALSE(f->ReadOnlyCheckBox->Checked());
+
+    auto lists = [](TViewRecordForm* w) {
+        return std::vector<TComboBox*>{w->BefUVLCombo, w->ArchersCombo,  w->AftVisCombo, w->AftUVCombo,
+                                       w->KCombo,      w->CCombo,        w->KCCombo,     w->PDCombo,
+                                       w->UVCortexCombo, w->UVMedullaCombo};
+    };
+    for (TComboBox* box : lists(f)) {
+        SCOPED_TRACE(box->Name.toStdString());
+        EXPECT_EQ(DropDownLines(box), expected);
+    }
+
+    // A comparison copy: Compare on the related compound's menu.
+    QListWidget* related = f->BioRelatedListBox->List();
+    const QList<QListWidgetItem*> item = related->findItems("Chloroatranorin", Qt::MatchExactly);
+    ASSERT_EQ(item.size(), 1);
+    const QPoint at = related->visualItemRect(item[0]).center();
+    QTest::mouseClick(f->Widget()->windowHandle(), Qt::RightButton, {}, related->viewport()->mapTo(f->Widget(), at));
+    QMenu* menu = f->PopupMenu1->SubMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(f->Compare1->Action()).center());
+    QApplication::processEvents();
+    auto* copy = dynamic_cast<TViewRecordForm*>(FindFormByName("Compare1"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->Visible());
+    EXPECT_EQ(copy->NameEdit->Text(), "Chloroatranorin");
+    for (TComboBox* box : lists(copy)) {
+        SCOPED_TRACE("Compare1 " + box->Name.toStdString());
+        EXPECT_EQ(DropDownLines(box), expected);
+    }
+}
+
+// A double-click on a lichen of the record opens it in the one-lichen
+// window, and the two stand side by side at the main window's centre line,
+// the record on the left; a double-click in an empty list opens nothing.
+TEST_F(RecordWindowInProgram, LichenDoubleClickedOpensItBesideTheRecord)
+{
+    TestDialogs().Reset();   // the start-up's word on the unreachable internet
+    // Far enough right that the record, left of the centre line, stays on
+    // the test screen: the window system pushes a window placed off its left
+    // edge back in.
+    Form1->SetLeft(Form1->Left() + 300);
+    ShowSubstanceRecord("Chloroatranorin");
+    TViewRecordForm* f = ViewRecordForm;
+    QListWidget* lichens = f->LichenListBox->List();
+    ASSERT_EQ(lichens->count(), 0);
+    QTest::mouseDClick(lichens->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QApplication::processEvents();
+    EXPECT_FALSE(OneLichenForm->Visible());
+
+    ShowSubstanceRecord("Atranorin");
+    ASSERT_TRUE(DoubleClickLine(lichens, "Parmelia sulcata"));
+    ASSERT_TRUE(OneLichenForm->Visible());
+    EXPECT_EQ(OneLichenForm->LichenNameLabel->Caption(), "Parmelia sulcata");
+    EXPECT_EQ(OneLichenForm->ListBox->Items()->ToStringList(), QStringList({"Atranorin"}));
+    EXPECT_FALSE(WaitForm->Visible());
+    ExpectSideBySideAt(f, OneLichenForm, Form1->Left() + Form1->Width() / 2);
+    EXPECT_TRUE(f->Visible());
+    EXPECT_TRUE(TestDialogs().Shown().isEmpty());
 }
 
 } // namespace
