@@ -104,6 +104,12 @@ void TButton::Click()
 
 // ---------------------------------------------------------------- TEdit
 
+namespace {
+
+// A user's edit of a field that holds at most `limit` characters (0: no
+// limit): `after` is the text with the edit made, `cursor` where it ended.
+// The inserted part is cut to the room left beside what was kept of
+// `before`; a text already longer than the limit is never cut itself.
 void CutInsertionToLimit(const QString& before, QString& after, int& cursor, int limit)
 {
     if (limit <= 0 || after.size() <= limit)
@@ -122,6 +128,8 @@ void CutInsertionToLimit(const QString& before, QString& after, int& cursor, int
     after = after.left(head + room) + after.mid(cursor);
     cursor = head + room;
 }
+
+} // namespace
 
 // Checks what the user enters: digits only when asked, and the length
 // limit. Qt's own limit would also cut the texts that code sets.

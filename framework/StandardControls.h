@@ -84,12 +84,6 @@ private:
     TEditInput* inputCheck = nullptr;
 };
 
-// A user's edit of a field that holds at most `limit` characters (0: no
-// limit): `after` is the text with the edit made, `cursor` where it ended.
-// The inserted part is cut to the room left beside what was kept of
-// `before`; a text already longer than the limit is never cut itself.
-void CutInsertionToLimit(const QString& before, QString& after, int& cursor, int limit);
-
 class TMemoLines;
 // Lines joined with CR LF both ways: Text() is the lines joined by "\r\n";
 // SetText splits at CR LF, LF or CR.
