@@ -1,5 +1,6 @@
 // The main window as the user reaches it: the pointer over the spot list,
-// clicks on the tool bar and the menu bar, and what the About box reads.
+// clicks on the tool bar, the menu bar and the matching arrows, and what the
+// About box reads.
 #include "test_mainwindow_fixture.h"
 
 #include "lichens/OneLichen.h"
