@@ -63,12 +63,7 @@ int ThresholdPosition(const QString& text)
 // its method, so the number beside the arrows is the one the matching uses.
 void ShowThresholdOnMainWindow(const QString& threshold)
 {
-    if (!Form1)
-        return;
-    Form1->MatchingUpDown->SetPosition(ThresholdPosition(threshold));
-    const QString shown = QString::number(Form1->MatchingUpDown->Position());
-    Form1->MatchingUpDown->SetHint(shown);
-    Form1->MatchingValueLabel->SetCaption(shown);
+    ShowThresholdPosition(ThresholdPosition(threshold));
 }
 
 QString MethodThreshold(const TSearchConfig& config)
@@ -591,6 +586,20 @@ void CopyThallusSelections()
     InputSpotValuesForm->PDLabel->SetCaption(f->PDCombo->Text());
     InputSpotValuesForm->CortexLabel->SetCaption(f->CortexCombo->Text());
     InputSpotValuesForm->MedullaLabel->SetCaption(f->MedullaCombo->Text());
+}
+
+void ShowThresholdPosition(int position)
+{
+    if (!Form1)
+        return;
+    TUpDown* arrows = Form1->MatchingUpDown;
+    // The range first, so the position is not clamped by the other method's.
+    arrows->SetMin(LowestThreshold(MainMethod()));
+    arrows->SetMax(ThresholdHighest);
+    arrows->SetPosition(position);
+    const QString shown = QString::number(arrows->Position());
+    arrows->SetHint(shown);
+    Form1->MatchingValueLabel->SetCaption(shown);
 }
 
 void EnsureColorItems()

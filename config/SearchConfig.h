@@ -109,6 +109,9 @@ void UpdateThallusColumns();
 void CopyThallusSelections();
 // Adds the 18 colour names to the combo boxes when they have none yet.
 void EnsureColorItems();
+// The main window's arrows, their hint and the number beside them show
+// `position`, the arrows moving in the range of the main window's method.
+void ShowThresholdPosition(int position);
 
 // The settings as the windows hold them now (matrix, switches, edits,
 // thallus texts, the main window's method).

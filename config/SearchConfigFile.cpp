@@ -93,24 +93,25 @@ void MakeColorMatrixSymmetric(std::array<TColorRow, 20>& matrix)
             matrix[i].Similarity[j] = matrix[j].Similarity[i];
 }
 
+int LowestThreshold(int method) { return method != 0 ? 1 : 0; }
+
 bool IsValidSimilarity(const QString& text) { return WholeInRange(text, 0, 100); }
 
 bool IsValidRFError(const QString& text)
 {
     // The query takes the text as it stands, so only a plain SQL number will do.
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const int lowest = LowestThreshold(0);
     if (dot < 0)
-        return WholeInRange(text, 0, 100);
+        return WholeInRange(text, lowest, ThresholdHighest);
     const QString whole = text.left(dot);
     const QString fraction = text.mid(dot + 1);
-    if (!WholeInRange(whole, 0, 100) || !AllDigits(fraction))
+    if (!WholeInRange(whole, lowest, ThresholdHighest) || !AllDigits(fraction))
         return false;
-    return text.toDouble() <= 100.0;
+    return text.toDouble() <= ThresholdHighest;
 }
 
-// 0 would divide by zero in the Correlation score; the factor's edit holds
-// two characters, so a longer value would be cut on the way into it.
-bool IsValidCorrelation(const QString& text) { return text.size() <= 2 && WholeInRange(text, 1, 99); }
+bool IsValidCorrelation(const QString& text) { return WholeInRange(text, LowestThreshold(1), ThresholdHighest); }
 
 bool IsValidThallusText(const QString& text)
 {
@@ -126,10 +127,14 @@ QString SearchConfigSaveError(const TSearchConfig& config)
                                   "cannot be saved. Please change it.")
                 .arg(ThallusLabels[k], Quoted(config.ThallusColors[k]));
     if (!IsValidRFError(config.RFError))
-        return QStringLiteral("The RF Error tolerance must be a number from 0 to 100: ") +
+        return QStringLiteral("The RF Error tolerance must be a number from %1 to %2: ")
+                   .arg(LowestThreshold(0))
+                   .arg(ThresholdHighest) +
                Quoted(config.RFError);
     if (!IsValidCorrelation(config.Correlation))
-        return QStringLiteral("The correlation factor must be a whole number from 1 to 99: ") +
+        return QStringLiteral("The correlation factor must be a whole number from %1 to %2: ")
+                   .arg(LowestThreshold(1))
+                   .arg(ThresholdHighest) +
                Quoted(config.Correlation);
     for (int i = 0; i < ConfigColorCount; ++i) {
         const QString& name = config.ColorNames[i];

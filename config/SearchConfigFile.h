@@ -47,10 +47,17 @@ void ColorMatrixToSearchConfig(const std::array<TColorRow, 20>& matrix, TSearchC
 // The same symmetry rule applied to ColorMatrix itself (rows/cells 0..17).
 void MakeColorMatrixSymmetric(std::array<TColorRow, 20>& matrix = ColorMatrix);
 
+// The range the main window's arrows move the threshold of a method in
+// (0 RF Error, otherwise Correlation). The reader and the writer accept the
+// same range, so a configuration saved at any position loads back the same.
+// The correlation factor divides the Rf step, so it stops at 1.
+constexpr int ThresholdHighest = 100;
+int LowestThreshold(int method);
+
 // Value checks shared by the reader, the writer and the editors.
 bool IsValidSimilarity(const QString& text);   // whole number 0..100, digits only
 bool IsValidRFError(const QString& text);      // whole number 0..100; a decimal "1.5" is accepted too
-bool IsValidCorrelation(const QString& text);  // whole number 1..99 (it divides the Rf step; the edit holds two digits)
+bool IsValidCorrelation(const QString& text);  // whole number 1..100
 bool IsValidThallusText(const QString& text);  // no comma, no line break
 
 // Empty when the configuration can be written and read back unchanged,

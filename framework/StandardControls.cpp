@@ -104,11 +104,64 @@ void TButton::Click()
 
 // ---------------------------------------------------------------- TEdit
 
+namespace {
+
+// A user's edit of a field that holds at most `limit` characters (0: no
+// limit): `after` is the text with the edit made, `cursor` where it ended.
+// The inserted part is cut to the room left beside what was kept of
+// `before`; a text already longer than the limit is never cut itself.
+void CutInsertionToLimit(const QString& before, QString& after, int& cursor, int limit)
+{
+    if (limit <= 0 || after.size() <= limit)
+        return;
+    cursor = std::clamp(cursor, 0, int(after.size()));
+    // What follows the cursor was there before; what precedes the inserted
+    // part is the longest run the two texts begin with.
+    const int tail = std::min(int(after.size()) - cursor, int(before.size()));
+    const int headMost = std::min(cursor, int(before.size()) - tail);
+    int head = 0;
+    while (head < headMost && before[head] == after[head])
+        ++head;
+    const int room = std::max(0, limit - (head + tail));
+    if (cursor - head <= room)
+        return;
+    after = after.left(head + room) + after.mid(cursor);
+    cursor = head + room;
+}
+
+} // namespace
+
+// Checks what the user enters: digits only when asked, and the length
+// limit. Qt's own limit would also cut the texts that code sets.
+class TEditInput : public QValidator {
+public:
+    TEditInput(TEdit& edit, QObject* parent) : QValidator(parent), edit(edit) {}
+    State validate(QString& input, int& pos) const override
+    {
+        if (edit.numbersOnly && digits.validate(input, pos) == Invalid)
+            return Invalid;
+        if (!edit.settingFromCode)
+            CutInsertionToLimit(edit.shownText, input, pos, edit.maxLength);
+        return Acceptable;
+    }
+private:
+    TEdit& edit;
+    QRegularExpressionValidator digits{QRegularExpression(QStringLiteral("[0-9]*"))};
+};
+
 TEdit::TEdit(TComponent* AOwner, TControl* AParent) : TControl(AOwner, AParent, new QLineEdit)
 {
-    QObject::connect(LineEdit(), &QLineEdit::textEdited, Context(), [this] {
-        if (OnChange) SafeCall([this] { OnChange(this); });
+    QObject::connect(LineEdit(), &QLineEdit::textChanged, Context(), [this](const QString& t) { shownText = t; });
+    QObject::connect(LineEdit(), &QLineEdit::textEdited, Context(), [this](const QString& t) {
+        // An entry cut away whole leaves the text as it was.
+        if (t != shownText && OnChange) SafeCall([this] { OnChange(this); });
     });
+}
+
+// The check reads this edit, which goes before its widget.
+TEdit::~TEdit()
+{
+    if (widget) LineEdit()->setValidator(nullptr);
 }
 
 QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(widget.data()); }
@@ -118,7 +171,9 @@ void TEdit::SetCaption(const QString& c)
 {
     if (LineEdit()->text() == c) return;
     QString before = LineEdit()->text();
+    settingFromCode = true;
     LineEdit()->setText(c);
+    settingFromCode = false;
     if (LineEdit()->text() != before && OnChange) OnChange(this);
 }
 
@@ -127,17 +182,20 @@ void TEdit::SetReadOnly(bool v) { LineEdit()->setReadOnly(v); }
 
 void TEdit::SetMaxLength(int n)
 {
-    maxLength = n;
-    LineEdit()->setMaxLength(n > 0 ? n : 32767);
+    maxLength = std::max(n, 0);
+    UpdateInputCheck();
 }
 
 void TEdit::SetNumbersOnly(bool v)
 {
     numbersOnly = v;
-    if (v)
-        LineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), LineEdit()));
-    else
-        LineEdit()->setValidator(nullptr);
+    UpdateInputCheck();
+}
+
+void TEdit::UpdateInputCheck()
+{
+    if (!inputCheck) inputCheck = new TEditInput(*this, LineEdit());
+    LineEdit()->setValidator(numbersOnly || maxLength > 0 ? inputCheck : nullptr);
 }
 
 void TEdit::SetAlignment(TAlignment a)

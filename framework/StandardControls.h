@@ -50,16 +50,21 @@ private:
     bool cancel = false, isDefault = false;
 };
 
+class TEditInput;
 class TEdit : public TControl {
 public:
     TEdit(TComponent* AOwner, TControl* AParent);
+    ~TEdit() override;
     QString Caption() const override;
-    // Runs OnChange when the text changes.
+    // Runs OnChange when the text changes. The text is kept whole, also
+    // beyond MaxLength.
     void SetCaption(const QString& c) override;
     bool ReadOnly() const;
     void SetReadOnly(bool v);
     int MaxLength() const { return maxLength; }
-    void SetMaxLength(int n);   // 0 = no limit
+    // 0 = no limit. The limit stops what the user types, pastes or drops,
+    // never a text set by code.
+    void SetMaxLength(int n);
     bool NumbersOnly() const { return numbersOnly; }
     void SetNumbersOnly(bool v);   // digits only
     void SetAlignment(TAlignment a);
@@ -70,8 +75,13 @@ public:
     TNotifyEvent OnChange;
     QLineEdit* LineEdit() const;
 private:
+    friend class TEditInput;
+    void UpdateInputCheck();
     int maxLength = 0;
     bool numbersOnly = false;
+    bool settingFromCode = false;
+    QString shownText;   // the text before the change being checked
+    TEditInput* inputCheck = nullptr;
 };
 
 class TMemoLines;

@@ -473,13 +473,13 @@ void TForm1::MatchingMethodRadioGroupClick(TObject* Sender)
 {
     SortColumn = 100;
     const int m = MatchingMethodRadioGroup->ItemIndex();
+    int position = MatchingUpDown->Position();
     if (SearchConfigForm) {
         SearchConfigForm->MatchingMethodRadioGroup->SetItemIndex(m);
-        MatchingUpDown->SetPosition(ThresholdPositionOf(
-            m != 0 ? SearchConfigForm->CorrelationFactorEdit->Text() : SearchConfigForm->RFErrorEdit->Text()));
+        position = ThresholdPositionOf(
+            m != 0 ? SearchConfigForm->CorrelationFactorEdit->Text() : SearchConfigForm->RFErrorEdit->Text());
     }
-    MatchingUpDown->SetHint(QString::number(MatchingUpDown->Position()));
-    MatchingValueLabel->SetCaption(QString::number(MatchingUpDown->Position()));
+    ShowThresholdPosition(position);
     MatchAllSpots();
 }
 

@@ -190,7 +190,9 @@ TEST(SearchConfigParse, InvalidValuesKeepTheCurrentValueAndWarnOnce)
         {"decimal correlation", "Red: 0,0,0,0,55", "RFError: 2\r\nCorrelation: 5.5", "2", "6", "55", 1},
         {"zero correlation", "Red: 0,0,0,0,55", "RFError: 2\r\nCorrelation: 0", "2", "6", "55", 1},
         {"empty correlation", "Red: 0,0,0,0,55", "RFError: 2\r\nCorrelation: ", "2", "6", "55", 1},
-        {"correlation of three digits", "Red: 0,0,0,0,55", "RFError: 2\r\nCorrelation: 100", "2", "6", "55", 1},
+        {"correlation at the top of the arrows", "Red: 0,0,0,0,55", "RFError: 2\r\nCorrelation: 100", "2", "100", "55", 0},
+        {"correlation above 100", "Red: 0,0,0,0,55", "RFError: 2\r\nCorrelation: 101", "2", "6", "55", 1},
+        {"tolerance at the bottom of the arrows", "Red: 0,0,0,0,55", "RFError: 0\r\nCorrelation: 9", "0", "9", "55", 0},
         {"two-digit correlation is kept", "Red: 0,0,0,0,55", "RFError: 2\r\nCorrelation: 99", "2", "99", "55", 0},
         {"three faults", "Red: 0,0,0,0,x", "RFError: y\r\nCorrelation: z", "4", "6", "33", 3},
     };
@@ -316,6 +318,10 @@ TEST(SearchConfigSave, RefusesWhatWouldNotReadBack)
          "thallus reaction K"},
         {"tolerance not a number", [](TSearchConfig& c) { c.RFError = ""; }, "RF Error tolerance"},
         {"correlation decimal", [](TSearchConfig& c) { c.Correlation = "5.5"; }, "correlation factor"},
+        {"correlation above the top", [](TSearchConfig& c) { c.Correlation = "101"; },
+         "correlation factor must be a whole number from 1 to 100"},
+        {"tolerance above the top", [](TSearchConfig& c) { c.RFError = "100.5"; },
+         "RF Error tolerance must be a number from 0 to 100"},
         {"cell out of range", [](TSearchConfig& c) { c.Similarity[4][9] = "120"; },
          "similarity of Purple to Pink"},
         {"colour name with a line break", [](TSearchConfig& c) { c.ColorNames[3] = "P.\r\nBrown"; },
@@ -334,6 +340,31 @@ TEST(SearchConfigSave, RefusesWhatWouldNotReadBack)
         EXPECT_FALSE(save.Ok);
         EXPECT_EQ(save.Message, SearchConfigSaveError(config));
         EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+// Every position the main window's arrows reach in a method is a value the
+// writer takes and the reader reads back; one step beyond either end is not.
+TEST(SearchConfigSave, EveryArrowPositionReadsBack)
+{
+    const struct {
+        int method;
+        QString TSearchConfig::*field;
+    } methods[] = {{0, &TSearchConfig::RFError}, {1, &TSearchConfig::Correlation}};
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m.method);
+        EXPECT_EQ(LowestThreshold(m.method), m.method == 0 ? 0 : 1);
+        for (int p = LowestThreshold(m.method) - 1; p <= ThresholdHighest + 1; ++p) {
+            TSearchConfig config = NamedConfig();
+            config.*m.field = QString::number(p);
+            const bool reached = p >= LowestThreshold(m.method) && p <= ThresholdHighest;
+            EXPECT_EQ(SearchConfigSaveError(config).isEmpty(), reached) << p;
+            TSearchConfig current = NamedConfig();
+            current.*m.field = QStringLiteral("7");
+            const TSearchConfigLoad load = ParseSearchConfigText(SearchConfigText(config), current);
+            ASSERT_TRUE(load.Ok());
+            EXPECT_EQ(load.Config.*m.field, reached ? QString::number(p) : QStringLiteral("7")) << p;
+        }
     }
 }
 

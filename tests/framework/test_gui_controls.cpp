@@ -1,13 +1,16 @@
 // Controls on real widgets (offscreen): change-only events, component order
 // and Tag lookup, combo text kept, CR LF memos, list view selection order and
 // row colours, font and row colours greyed when disabled and disabled text
-// readable on the colours given, up-down and progress-bar clamping.
+// readable on the colours given, up-down and progress-bar clamping, an
+// edit's length limit on what the user enters only.
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TextLook.h"
 #include "framework/Framework.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -116,6 +119,67 @@ TEST_F(GuiTest, EditNumbersOnlyMaxLengthAndKeyDown)
     EXPECT_EQ(keys[keys.size() - 3], VK_RETURN);
     EXPECT_EQ(keys[keys.size() - 2], VK_UP);
     EXPECT_EQ(keys.back(), VK_DOWN);
+}
+
+// The limit is the user's: code may set a longer text (the arrows write
+// "100" into a two-character field), and what is typed or pasted after it
+// still stops at the limit.
+TEST_F(GuiTest, EditLimitStopsTypingAndPastingButNotTextSetByCode)
+{
+    auto* edit = new TEdit(form.get(), form.get());
+    edit->SetBounds(10, 10, 100, 20);
+    edit->SetNumbersOnly(true);
+    edit->SetMaxLength(2);
+    int changes = 0;
+    edit->OnChange = [&](TObject*) { ++changes; };
+    form->Show();
+    edit->SetFocus();
+    QWidget* w = edit->Widget();
+    auto paste = [w](const QString& clip) {
+        QApplication::clipboard()->setText(clip);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    };
+    auto toEnd = [w] { QTest::keyClick(w, Qt::Key_End); };
+    auto all = [w] { QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); };
+
+    struct Case {
+        const char* what;
+        QString setByCode;
+        std::function<void()> user;
+        QString expected;
+        int changes;   // OnChange runs by the user's entry
+    };
+    const Case cases[] = {
+        {"typed into an empty edit", "", [&] { QTest::keyClicks(w, "12345"); }, "12", 2},
+        {"typed over all", "7", [&] { all(); QTest::keyClicks(w, "345"); }, "34", 2},
+        {"typed after a longer text", "100", [&] { toEnd(); QTest::keyClicks(w, "7"); }, "100", 0},
+        {"typed over one digit of a longer text", "100",
+         [&] { toEnd(); QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier); QTest::keyClicks(w, "9"); }, "10", 1},
+        {"deleted from a longer text", "100", [&] { toEnd(); QTest::keyClick(w, Qt::Key_Backspace); }, "10", 1},
+        {"pasted into an empty edit", "", [&] { paste("12345"); }, "12", 1},
+        {"pasted over all", "5", [&] { all(); paste("345"); }, "34", 1},
+        {"pasted after one digit", "1", [&] { toEnd(); paste("345"); }, "13", 1},
+        {"pasted before one digit", "1", [&] { QTest::keyClick(w, Qt::Key_Home); paste("345"); }, "31", 1},
+        {"pasted after a longer text", "100", [&] { toEnd(); paste("4"); }, "100", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit->SetText("");
+        changes = 0;
+        edit->SetText(c.setByCode);
+        EXPECT_EQ(edit->Text(), c.setByCode);   // kept whole
+        EXPECT_EQ(changes, c.setByCode.isEmpty() ? 0 : 1);
+        changes = 0;
+        c.user();
+        EXPECT_EQ(edit->Text(), c.expected);
+        EXPECT_EQ(changes, c.changes);
+    }
+
+    // A longer text again from code, also one set over a longer text.
+    edit->SetText("12345");
+    EXPECT_EQ(edit->Text(), "12345");
+    edit->SetText("100");
+    EXPECT_EQ(edit->Text(), "100");
 }
 
 TEST_F(GuiTest, ComboTextKeptWhileItemsAddedAndCleared)

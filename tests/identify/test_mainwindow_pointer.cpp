@@ -1,5 +1,6 @@
 // The main window as the user reaches it: the pointer over the spot list,
-// clicks on the tool bar and the menu bar, and what the About box reads.
+// clicks on the tool bar, the menu bar and the matching arrows, and what the
+// About box reads.
 #include "test_mainwindow_fixture.h"
 
 #include "lichens/OneLichen.h"
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -188,6 +190,99 @@ TEST_F(MainWindowPointer, ARebuiltListShowsNoLichenCountOfTheRowsSelectedBefore)
         EXPECT_EQ(Form1->SpotListView->SelCount(), 0);
         EXPECT_EQ(Form1->ViewLichensButton->Caption(), "0 Lichens");
         EXPECT_TRUE(TestDialogs().Messages().isEmpty());
+    }
+}
+
+// The arrows beside "Matching", clicked where they stand, over the whole
+// range of each method: the number beside them, the search configuration's
+// edit and the value the matching reads agree at every position, and a
+// configuration saved at the top loads back the same.
+TEST_F(MainWindowPointer, ArrowsEditAndMatchingAgreeAtEveryPositionOfEitherMethod)
+{
+    Form1->Show();
+    SearchConfigForm->Show();
+    QApplication::processEvents();
+    // Through the window, so the widget under the pointer takes the click.
+    auto clickAt = [](QWidget* w, QPoint at) {
+        QWidget* window = w->window();
+        ASSERT_TRUE(window->windowHandle());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, w->mapTo(window, at));
+    };
+    QWidget* arrows = Form1->MatchingUpDown->Widget();
+    auto clickArrow = [&](bool up) {
+        const int half = arrows->height() / 2;
+        clickAt(arrows, QPoint(arrows->width() / 2, up ? half / 2 : half + half / 2));
+    };
+    auto methodButton = [](const QString& caption) -> QWidget* {
+        for (QRadioButton* b : Form1->MatchingMethodRadioGroup->Widget()->findChildren<QRadioButton*>())
+            if (b->text() == caption) return b;
+        return nullptr;
+    };
+
+    struct Method {
+        const char* caption;
+        TEdit* edit;
+        QString TMatchSettings::*used;
+        int bottom;
+    };
+    const Method methods[] = {
+        {"RF Error", SearchConfigForm->RFErrorEdit, &TMatchSettings::ToleranceText, 0},
+        {"Correlation", SearchConfigForm->CorrelationFactorEdit, &TMatchSettings::CorrelationFactorText, 1},
+    };
+    auto expectShown = [&](const Method& m, int position) {
+        const QString n = QString::number(position);
+        EXPECT_EQ(Form1->MatchingValueLabel->Caption(), n);
+        EXPECT_EQ(Form1->MatchingUpDown->Hint(), n);
+        EXPECT_EQ(Form1->MatchingUpDown->Position(), position);
+        EXPECT_EQ(m.edit->Text(), n);
+        EXPECT_EQ(Form1->CurrentMatchSettings().*m.used, n);
+        // The matching ran with it without a complaint.
+        EXPECT_EQ(TestDialogs().Messages(), QStringList());
+    };
+
+    const QString saved = Path("Arrows.scfg");
+    for (const Method& m : methods) {
+        SCOPED_TRACE(m.caption);
+        QWidget* button = methodButton(m.caption);
+        ASSERT_TRUE(button);
+        clickAt(button, button->rect().center());
+        ASSERT_EQ(SearchConfigForm->MatchingMethodRadioGroup->ItemIndex(), m.edit == methods[0].edit ? 0 : 1);
+        const int start = m.edit->Text().toInt();
+        expectShown(m, start);
+
+        // Up to the top, and once more there.
+        for (int position = start + 1; position <= 101; ++position) {
+            SCOPED_TRACE(position);
+            clickArrow(true);
+            expectShown(m, std::min(position, 100));
+        }
+
+        // Saved at the top with "Save as...", moved off it, loaded back.
+        TestDialogs().NextFileName(saved);
+        clickAt(SearchConfigForm->SaveAsButton->Widget(), SearchConfigForm->SaveAsButton->Widget()->rect().center());
+        EXPECT_EQ(TestDialogs().Messages(), QStringList({"Table Saved"}));
+        TestDialogs().Reset();
+        clickArrow(false);
+        expectShown(m, 99);
+        TestDialogs().NextFileName(saved);
+        clickAt(SearchConfigForm->LoadButton->Widget(), SearchConfigForm->LoadButton->Widget()->rect().center());
+        EXPECT_EQ(SearchConfigFileName, saved);
+        expectShown(m, 100);
+
+        // Down to the bottom, and once more there.
+        for (int position = 99; position >= m.bottom - 1; --position) {
+            SCOPED_TRACE(position);
+            clickArrow(false);
+            expectShown(m, std::max(position, m.bottom));
+        }
+    }
+
+    // Each method shows its own value again when chosen.
+    for (const Method& m : methods) {
+        SCOPED_TRACE(m.caption);
+        QWidget* button = methodButton(m.caption);
+        clickAt(button, button->rect().center());
+        expectShown(m, m.bottom);
     }
 }
 
