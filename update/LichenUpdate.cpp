@@ -8,6 +8,8 @@
 #include "framework/Dialogs.h"
 #include "framework/RegEx.h"
 #include "framework/Text.h"
+#include <QHash>
+#include <QJsonObject>
 #include <algorithm>
 #include <future>
 
@@ -40,13 +42,45 @@ TUpdateOutcome StopWith(IUpdateProgress& progress, const QString& message, TUpda
 }
 }
 
-void TDownloadedLichens::Append(QByteArrayView lichen, QByteArrayView substance)
+void TDownloadedLichens::AppendRow(QByteArrayView lichen, QByteArrayView substance)
 {
     const QByteArrayView genus = FirstAsciiWord(lichen);
     rows.push_back({text.size(), int(lichen.size()), int(substance.size()), int(genus.data() - lichen.data()),
                     int(genus.size())});
     text.append(lichen);
     text.append(substance);
+}
+
+void TDownloadedLichens::Append(QByteArrayView lichen, QByteArrayView substance)
+{
+    AppendRow(lichen, substance);
+    pairs.insert(rows.size() - 1);
+}
+
+bool TDownloadedLichens::AppendNew(QByteArrayView lichen, QByteArrayView substance)
+{
+    AppendRow(lichen, substance);
+    if (pairs.insert(rows.size() - 1).second)
+        return true;
+    text.truncate(rows.back().At);
+    rows.pop_back();
+    return false;
+}
+
+QByteArrayView TDownloadedLichens::PairBytes(size_t row) const
+{
+    const TRow& r = rows[row];
+    return QByteArrayView(text.constData() + r.At, r.LichenLength + r.SubstanceLength);
+}
+
+size_t TDownloadedLichens::TPairHash::operator()(size_t row) const
+{
+    return qHash(Rows->PairBytes(row), size_t(Rows->rows[row].LichenLength));
+}
+
+bool TDownloadedLichens::TSamePair::operator()(size_t a, size_t b) const
+{
+    return Rows->rows[a].LichenLength == Rows->rows[b].LichenLength && Rows->PairBytes(a) == Rows->PairBytes(b);
 }
 
 TDownloadedLichen TDownloadedLichens::operator[](size_t i) const
@@ -59,13 +93,84 @@ TDownloadedLichen TDownloadedLichens::operator[](size_t i) const
 
 void TDownloadedLichens::Clear()
 {
+    pairs.clear();
     text = QByteArray();
     rows = {};
 }
 
 namespace {
-const char* const SubstancePattern = R"RE("charStateName":"([(-)-]?[^"(]+))RE";
-const char* const LichenPattern = R"RE("sciname":"([^("]+))RE";
+// JSON blanks may stand on either side of the colon, whatever layout the
+// portal sends its answer in.
+const char* const SubstancePattern = R"RE("charStateName"[ \t\n\r]*:[ \t\n\r]*"([(-)-]?[^"(]+))RE";
+const char* const LichenPattern = R"RE("sciname"[ \t\n\r]*:[ \t\n\r]*"([^("]+))RE";
+
+// A value without the blanks that end it: one cut before a remark in
+// brackets ends in the blank before the bracket, and a stored lichen that
+// ends in a blank is never found by its name.
+QByteArrayView WithoutTrailingBlanks(QByteArrayView value)
+{
+    qsizetype n = value.size();
+    while (n > 0 && (value[n - 1] == ' ' || (value[n - 1] >= '\t' && value[n - 1] <= '\r')))
+        --n;
+    return value.first(n);
+}
+
+// The record's own substance and lichen as the JSON reader reads them: its
+// "charStateName", and its "sciname" or, as the portal lists them, that of
+// its "taxon".
+struct TOwnValues {
+    QJsonValue Substance;
+    QJsonValue Lichen;
+};
+
+TOwnValues OwnValues(const QJsonValue& entry)
+{
+    if (!entry.isObject())
+        return {};
+    const QJsonObject record = entry.toObject();
+    const QJsonValue lichen = record.value(QLatin1StringView("sciname"));
+    return {record.value(QLatin1StringView("charStateName")),
+            lichen.isUndefined() ? record.value(QLatin1StringView("taxon")).toObject().value(QLatin1StringView("sciname"))
+                                 : lichen};
+}
+
+bool HoldsMoreThanBlanks(const QJsonValue& value)
+{
+    return value.isString() && !value.toString().trimmed().isEmpty();
+}
+
+// What one entry of a page gives.
+enum class TEntryPair { None, Pair, Corrupt };
+
+TEntryPair ReadMorphologyEntry(QByteArrayView text, const QJsonValue& value, QByteArrayView& lichen,
+                               QByteArrayView& substance)
+{
+    static const TRegEx pattern(QByteArray(SubstancePattern) + "|" + LichenPattern);
+    int substances = 0;
+    int lichens = 0;
+    substance = lichen = QByteArrayView();
+    pattern.ForEachMatch(QByteArray::fromRawData(text.data(), text.size()), [&](const qsizetype* offsets, int) {
+        if (offsets[2] >= 0) {
+            ++substances;
+            substance = WithoutTrailingBlanks(text.sliced(offsets[2], offsets[3] - offsets[2]));
+        } else {
+            ++lichens;
+            lichen = WithoutTrailingBlanks(text.sliced(offsets[4], offsets[5] - offsets[4]));
+        }
+    });
+    // One record is one pair: a second one inside it, or half of one, is
+    // nothing the table can hold.
+    if (substances > 1 || lichens > 1 || substance.isEmpty() != lichen.isEmpty())
+        return TEntryPair::Corrupt;
+    const TOwnValues own = OwnValues(value);
+    // The text must read what the reader reads: the record's own two texts,
+    // not a pair nested deeper, and no pair missed for a layout or a key
+    // spelling the patterns do not take.
+    if (substance.isEmpty())
+        return HoldsMoreThanBlanks(own.Substance) && HoldsMoreThanBlanks(own.Lichen) ? TEntryPair::Corrupt
+                                                                                     : TEntryPair::None;
+    return own.Substance.isString() && own.Lichen.isString() ? TEntryPair::Pair : TEntryPair::Corrupt;
+}
 }
 
 QString MorphologyAttributeAddress(const QString& portalRoot, const QString& id, qint64 offset)
@@ -74,35 +179,38 @@ QString MorphologyAttributeAddress(const QString& portalRoot, const QString& id,
            + "/attribute?limit=" + QString::number(MorphologyPageLimit) + "&offset=" + QString::number(offset);
 }
 
-TMorphologyParse ParseMorphologyAnswer(const QByteArray& answer, TDownloadedLichens& rows,
-                                       QByteArray& currentGenus, std::optional<TTextSpan> repeated)
+TMorphologyParse ParseMorphologyPage(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
+                                     TDownloadedLichens& rows, QByteArray& currentGenus, bool repeated)
 {
-    // Both values in one pass over the answer. The two keys never overlap
-    // (each match starts at a quoted key and ends before the next quote), so
-    // the substance values and the lichen values come out as the two
-    // patterns would find them one after the other. A value cannot reach
-    // past the closing quote of its string, so those of the repeated record
-    // are the ones that start inside its text.
-    static const TRegEx pattern(QByteArray(SubstancePattern) + "|" + LichenPattern);
-    std::vector<QByteArrayView> substances;
-    std::vector<QByteArrayView> lichens;
-    const QByteArrayView text(answer);
-    const TTextSpan skipped = repeated.value_or(TTextSpan());
-    pattern.ForEachMatch(answer, [&](const qsizetype* offsets, int) {
-        if (skipped.Contains(offsets[0]))
-            return;
-        if (offsets[2] >= 0)
-            substances.push_back(text.sliced(offsets[2], offsets[3] - offsets[2]));
-        else
-            lichens.push_back(text.sliced(offsets[4], offsets[5] - offsets[4]));
+    struct TPair {
+        QByteArrayView Lichen;
+        QByteArrayView Substance;
+    };
+    std::vector<TPair> pairs;
+    bool first = true;
+    const bool sound = ReadPageEntries(decoded, list, page, [&](QByteArrayView text, const QJsonValue& value) {
+        const bool cameBefore = repeated && first;
+        first = false;
+        TPair pair;
+        switch (ReadMorphologyEntry(text, value, pair.Lichen, pair.Substance)) {
+        case TEntryPair::Corrupt:
+            return false;
+        case TEntryPair::Pair:
+            if (!cameBefore)
+                pairs.push_back(pair);
+            return true;
+        case TEntryPair::None:
+            return true;
+        }
+        return false;
     });
-    if (substances.empty())
-        return repeated && !lichens.empty() ? TMorphologyParse::Corrupt : TMorphologyParse::NoSubstance;
-    if (lichens.size() != substances.size())
+    if (!sound)
         return TMorphologyParse::Corrupt;
-    for (size_t i = 0; i < substances.size(); ++i)
-        rows.Append(lichens[i], substances[i]);
-    currentGenus = rows[rows.size() - 1].Genus.toByteArray();
+    if (pairs.empty())
+        return TMorphologyParse::NoSubstance;
+    for (const TPair& pair : pairs)
+        rows.AppendNew(pair.Lichen, pair.Substance);
+    currentGenus = FirstAsciiWord(pairs.back().Lichen).toByteArray();
     return TMorphologyParse::Ok;
 }
 
@@ -314,16 +422,15 @@ TUpdateOutcome RunLichenUpdate(TUpdateContext& context)
                 if (!IsCompleteAnswer(body))
                     return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
                 // The page's structure is read by a helper thread while
-                // this one searches its text: both only read the body, and
-                // the JSON reading takes as long as the rest of the page.
+                // this one decodes its text and finds its entries: both only
+                // read the body.
                 std::future<TPortalPage> structure =
                     std::async(std::launch::async, [&body] { return ReadPortalPage(body); });
                 const QByteArray text = DecodeWebBodyToUtf8(body);
-                // The records are read from the reader's list alone. A later
-                // page's first record came with the page before and is not
-                // stored again; that it is that record the paging checks.
+                // The records are read from the reader's list alone.
                 const std::optional<TResultsText> list = ResultsListText(text);
-                if (!list) {
+                const TPortalPage page = structure.get();
+                if (!list || !page.IsList) {
                     // Nothing is read from such an answer; whether it names
                     // a substance at all tells an error page from a corrupt
                     // answer.
@@ -331,27 +438,17 @@ TUpdateOutcome RunLichenUpdate(TUpdateContext& context)
                         return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
                     return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
                 }
-                std::optional<TTextSpan> repeated;
-                if (overlapping)
-                    repeated = list->First.value_or(TTextSpan());
-                const size_t rowsBefore = rows.size();
-                const TMorphologyParse parsed =
-                    ParseMorphologyAnswer(list->TextIn(text), rows, currentGenus, repeated);
+                // Each entry is read on its own, its text beside what the
+                // reader read in it. A later page's first record came with
+                // the page before and is not stored again; that it is that
+                // record the paging checks.
+                const TMorphologyParse parsed = ParseMorphologyPage(text, *list, page, rows, currentGenus, overlapping);
                 if (parsed == TMorphologyParse::Corrupt)
                     return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
-                // A later page may name no substance (no record, or none
-                // with one but the repeated one); only the first page must.
+                // A later page may give no pair (no record, or none with one
+                // but the repeated one); only the first page must.
                 if (parsed == TMorphologyParse::NoSubstance && !overlapping)
                     return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
-                // The text's list must be the reader's, holding entries
-                // where the reader found them. Each record gives one
-                // pair at most, so more pairs than its new records mean the
-                // text's list is another.
-                const TPortalPage page = structure.get();
-                const qint64 records = qint64(page.RecordKeys.size() - paging.RepeatedRecords(page));
-                if (!page.IsList || (page.Entries > 0) != list->First.has_value()
-                    || qint64(rows.size() - rowsBefore) > records)
-                    return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
                 const TPortalPaging::TStep step = paging.Take(page);
                 if (step == TPortalPaging::TStep::Corrupt)
                     return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 // The portal's morphology attributes whose character states name substances,
@@ -39,7 +40,14 @@ struct TDownloadedLichen {
 // the next Append.
 class TDownloadedLichens {
 public:
+    TDownloadedLichens() = default;
+    TDownloadedLichens(const TDownloadedLichens&) = delete;
+    TDownloadedLichens& operator=(const TDownloadedLichens&) = delete;
+
     void Append(QByteArrayView lichen, QByteArrayView substance);
+    // Appends the pair unless a row holds it already, the same bytes; true
+    // when appended.
+    bool AppendNew(QByteArrayView lichen, QByteArrayView substance);
     size_t size() const { return rows.size(); }
     bool empty() const { return rows.empty(); }
     TDownloadedLichen operator[](size_t i) const;
@@ -53,25 +61,42 @@ private:
         int GenusAt;           // within the lichen
         int GenusLength;
     };
+    // The rows by their lichen and substance, each pair under its first row.
+    struct TPairHash {
+        const TDownloadedLichens* Rows;
+        size_t operator()(size_t row) const;
+    };
+    struct TSamePair {
+        const TDownloadedLichens* Rows;
+        bool operator()(size_t a, size_t b) const;
+    };
+    QByteArrayView PairBytes(size_t row) const;
+    void AppendRow(QByteArrayView lichen, QByteArrayView substance);
+
     QByteArray text;
     std::vector<TRow> rows;
+    std::unordered_set<size_t, TPairHash, TSamePair> pairs{0, TPairHash{this}, TSamePair{this}};
 };
 
 enum class TMorphologyParse {
     Ok,            // every pair appended
-    NoSubstance,   // the answer names no substance (error page, "Error")
-    Corrupt        // substance and lichen values do not pair up
+    NoSubstance,   // no entry gives a pair (an empty list, records of neither)
+    Corrupt        // an entry that is not one record's pair, or a list that is not the reader's
 };
 
-// Appends one row per pair of substance and lichen value of one answer (the
-// decoded text) and sets `currentGenus` to the genus of the last row.
-// Nothing is appended unless the answer is Ok. On a later page the values
-// inside `repeated`, the record the page before ended with, are left out
-// and the rest must pair up by themselves; lichen values without any
-// substance value are then Corrupt, not an error page.
-TMorphologyParse ParseMorphologyAnswer(const QByteArray& answer, TDownloadedLichens& rows,
-                                       QByteArray& currentGenus,
-                                       std::optional<TTextSpan> repeated = std::nullopt);
+// Appends one row per entry of one page that gives a pair of substance and
+// lichen, each pair once over all rows, and sets `currentGenus` to the
+// genus of the last pair the page gives. The page is its decoded text, the
+// list found in it and what the JSON reader read of it. Each entry is read
+// on its own: its text gives one substance and one lichen value, or
+// neither; one without the other, or more than one of either, is Corrupt,
+// and so is a pair the reader does not see as the record's own two texts
+// or a record whose own two texts the text gives no pair for (a layout or
+// spelling the patterns do not take). Nothing is appended unless the page
+// is Ok. On a later page the first entry, the record the page before ended
+// with, is read as any other and its pair left out.
+TMorphologyParse ParseMorphologyPage(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
+                                     TDownloadedLichens& rows, QByteArray& currentGenus, bool repeated = false);
 
 // Whether the answer (the decoded text) names a substance anywhere: an
 // answer in which no list of records can be found is then corrupt, else one

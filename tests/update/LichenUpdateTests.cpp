@@ -93,10 +93,14 @@ TEST_F(LichenUpdateTest, ReplacesTheRowsKeepsABackupAndRecordsTheDate)
         expectedRequests << Portal + AttributeTarget(id);
     EXPECT_EQ(requests, expectedRequests);
 
+    // Every attribute lists Usnea hirta with usnic acid: the pair is stored
+    // once, where it came first.
     QStringList expectedRows;
-    for (const char* id : MorphologyAttributeIds)
-        expectedRows << QString("Cladonia rangiferina|Atranorin %1|Cladonia").arg(id)
-                     << "Usnea hirta|usnic acid|Usnea";
+    for (const char* id : MorphologyAttributeIds) {
+        expectedRows << QString("Cladonia rangiferina|Atranorin %1|Cladonia").arg(id);
+        if (expectedRows.size() == 1)
+            expectedRows << "Usnea hirta|usnic acid|Usnea";
+    }
     // Usnea HIRTA is held already (compared without case); Lecanora with
     // Zeorin was not downloaded and so is added again.
     expectedRows << "Parmelia sulcata|usnic acid|Parmelia"
@@ -187,13 +191,14 @@ class LichenLengthGate : public LichenUpdateTest, public ::testing::WithParamInt
 
 TEST_P(LichenLengthGate, NeedsAThousandBytesOfRows)
 {
-    // One row ("Aa","S","Aa") of 15 bytes per attribute, the last one
+    // One row ("Aa","S","Aa") of 15 bytes per attribute, each with a
+    // substance letter of its own (a pair is stored once), the last one
     // lengthened by digits that do not change its genus.
     const int base = 23 * 16 - 1;
     const int extra = GetParam().length - base - 1;
     for (size_t i = 0; i < MorphologyAttributeIds.size(); ++i) {
         const QString lichen = i + 1 < MorphologyAttributeIds.size() ? "Aa" : "Aa " + QString(extra, '1');
-        lists[AttributePath(MorphologyAttributeIds[i])] = MorphologyRecords({{"S", lichen}});
+        lists[AttributePath(MorphologyAttributeIds[i])] = MorphologyRecords({{QString(QChar('A' + int(i))), lichen}});
     }
     EXPECT_EQ(Run(), GetParam().outcome);
     if (GetParam().outcome == TUpdateOutcome::Complete) {
@@ -289,9 +294,9 @@ TEST_F(LichenUpdateTest, KeepsTheTableIndexesAndTheirDefinitions)
     EXPECT_EQ(TableRows(definitions), updated);
     EXPECT_EQ(settings(), connectionSettings);
     EXPECT_EQ(db.Scalar("PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(db.Count("Lichens"), 48);
+    EXPECT_EQ(db.Count("Lichens"), 26);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens INDEXED BY LichensBySubstance WHERE Substance = 'usnic acid'"),
-              "25");
+              "3");
 
     // A rejected insert: rows and indexes as they were.
     const QStringList rows = Lichens();
@@ -306,7 +311,7 @@ TEST_F(LichenUpdateTest, KeepsTheTableIndexesAndTheirDefinitions)
 }
 // The sorting settings are set back also when making an index fails: a
 // unique index on the lichen names cannot be made again over the download,
-// which names "Usnea hirta" under every attribute.
+// which names "Cladonia rangiferina" under every attribute.
 TEST_F(LichenUpdateTest, AnIndexThatCannotBeMadeAgainLeavesRowsIndexesAndSettingsAsTheyWere)
 {
     db.Exec("CREATE UNIQUE INDEX OneRowEachLichen ON Lichens(Lichen)");
@@ -344,7 +349,7 @@ TEST_F(LichenUpdateTest, AFailingReconciliationKeepsTheDownloadAndSetsNoDate)
             "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
 
     EXPECT_EQ(Run(), TUpdateOutcome::FinishFailed);
-    EXPECT_EQ(db.Count("Lichens"), 46) << "downloaded rows kept, the reconciled one rolled back";
+    EXPECT_EQ(db.Count("Lichens"), 24) << "downloaded rows kept, the reconciled one rolled back";
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE Lichen = 'Usnea alpina'"), "0");
     EXPECT_EQ(Backup(), OldRows());
     ASSERT_EQ(Messages().size(), 1);
@@ -432,6 +437,9 @@ protected:
         return RunLichenUpdate(context);
     }
     static constexpr int RequestGuard = 500;
+    // The rows of the attributes served as usual besides 254: a pair of its
+    // own each, and the pair they all list, once.
+    static constexpr int RegularRows = 22 + 1;
 
     static QString PageTarget(const char* id, qint64 offset)
     {
@@ -503,7 +511,7 @@ TEST_F(LichenUpdateOverHttp, AsksForTheNextPageWhileTheCountSaysMore)
 
         EXPECT_EQ(RunOverHttp(), TUpdateOutcome::Complete);
         EXPECT_EQ(server.Requests(), ExpectedRequests(c.offsets));
-        EXPECT_EQ(db.Count("Lichens"), 44 + c.pairs);
+        EXPECT_EQ(db.Count("Lichens"), RegularRows + c.pairs);
         EXPECT_EQ(PagedRows(), std::pair(c.pairs, c.pairs));
         EXPECT_EQ(Messages(), QStringList({"Complete"}));
         EXPECT_EQ(progress.Positions.mid(0, 23).last(), 92) << "one step per attribute, not per page";
@@ -738,7 +746,7 @@ TEST_P(LichenPortalBehaviour, TakesEveryRecordOnceOrTouchesNothing)
     EXPECT_EQ(AttributeRequests("254").size(), c.requests);
     if (c.outcome == TUpdateOutcome::Complete) {
         EXPECT_EQ(PagedRows(), std::pair(c.pairs, c.pairs)) << "every record once";
-        EXPECT_EQ(db.Count("Lichens"), 44 + c.pairs);
+        EXPECT_EQ(db.Count("Lichens"), RegularRows + c.pairs);
         EXPECT_EQ(Messages(), QStringList({"Complete"}));
         EXPECT_EQ(server.Requests().size(), 22 + c.requests);
     } else {
@@ -790,7 +798,7 @@ TEST_F(LichenUpdateOverHttp, AsksForEveryAttributeInOrder)
     for (const char* id : MorphologyAttributeIds)
         expected << AttributeTarget(id);
     EXPECT_EQ(server.Requests(), expected);
-    EXPECT_EQ(db.Count("Lichens"), 46);
+    EXPECT_EQ(db.Count("Lichens"), 24);
     EXPECT_EQ(Backup(), OldRows());
     EXPECT_EQ(Messages(), QStringList({"Complete"}));
 }
