@@ -42,7 +42,7 @@ TUpdateOutcome StopWith(IUpdateProgress& progress, const QString& message, TUpda
 }
 }
 
-void TDownloadedLichens::AppendRow(QByteArrayView lichen, QByteArrayView substance)
+void TDownloadedLichens::Append(QByteArrayView lichen, QByteArrayView substance)
 {
     const QByteArrayView genus = FirstAsciiWord(lichen);
     rows.push_back({text.size(), int(lichen.size()), int(substance.size()), int(genus.data() - lichen.data()),
@@ -51,36 +51,44 @@ void TDownloadedLichens::AppendRow(QByteArrayView lichen, QByteArrayView substan
     text.append(substance);
 }
 
-void TDownloadedLichens::Append(QByteArrayView lichen, QByteArrayView substance)
-{
-    AppendRow(lichen, substance);
-    pairs.insert(rows.size() - 1);
-}
-
-bool TDownloadedLichens::AppendNew(QByteArrayView lichen, QByteArrayView substance)
-{
-    AppendRow(lichen, substance);
-    if (pairs.insert(rows.size() - 1).second)
-        return true;
-    text.truncate(rows.back().At);
-    rows.pop_back();
-    return false;
-}
-
 QByteArrayView TDownloadedLichens::PairBytes(size_t row) const
 {
     const TRow& r = rows[row];
     return QByteArrayView(text.constData() + r.At, r.LichenLength + r.SubstanceLength);
 }
 
-size_t TDownloadedLichens::TPairHash::operator()(size_t row) const
+void TDownloadedLichens::DropRepeatedPairs()
 {
-    return qHash(Rows->PairBytes(row), size_t(Rows->rows[row].LichenLength));
-}
-
-bool TDownloadedLichens::TSamePair::operator()(size_t a, size_t b) const
-{
-    return Rows->rows[a].LichenLength == Rows->rows[b].LichenLength && Rows->PairBytes(a) == Rows->PairBytes(b);
+    // The rows sorted by the hash of their pair, in their order within one
+    // hash: a row repeats a pair when an earlier row of its hash holds the
+    // same bytes. Sorting once reads the rows in order, where a table
+    // looked up row by row would jump through memory for every row.
+    struct TKey {
+        size_t Hash;
+        size_t Row;
+        bool operator<(const TKey& other) const { return Hash != other.Hash ? Hash < other.Hash : Row < other.Row; }
+    };
+    std::vector<TKey> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys[i] = {qHash(PairBytes(i), size_t(rows[i].LichenLength)), i};
+    std::sort(keys.begin(), keys.end());
+    std::vector<bool> repeated(rows.size(), false);
+    for (size_t run = 0; run < keys.size();) {
+        size_t end = run + 1;
+        while (end < keys.size() && keys[end].Hash == keys[run].Hash)
+            ++end;
+        for (size_t k = run + 1; k < end; ++k)
+            for (size_t e = run; e < k && !repeated[keys[k].Row]; ++e)
+                repeated[keys[k].Row] = !repeated[keys[e].Row]
+                                        && rows[keys[e].Row].LichenLength == rows[keys[k].Row].LichenLength
+                                        && PairBytes(keys[e].Row) == PairBytes(keys[k].Row);
+        run = end;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!repeated[i])
+            rows[kept++] = rows[i];
+    rows.resize(kept);
 }
 
 TDownloadedLichen TDownloadedLichens::operator[](size_t i) const
@@ -93,7 +101,6 @@ TDownloadedLichen TDownloadedLichens::operator[](size_t i) const
 
 void TDownloadedLichens::Clear()
 {
-    pairs.clear();
     text = QByteArray();
     rows = {};
 }
@@ -139,25 +146,13 @@ bool HoldsMoreThanBlanks(const QJsonValue& value)
     return value.isString() && !value.toString().trimmed().isEmpty();
 }
 
-// What one entry of a page gives.
+// What one entry of a page gives, from the values its text holds and what
+// the reader read in it.
 enum class TEntryPair { None, Pair, Corrupt };
 
-TEntryPair ReadMorphologyEntry(QByteArrayView text, const QJsonValue& value, QByteArrayView& lichen,
-                               QByteArrayView& substance)
+TEntryPair JudgeEntry(int substances, QByteArrayView substance, int lichens, QByteArrayView lichen,
+                      const QJsonValue& value)
 {
-    static const TRegEx pattern(QByteArray(SubstancePattern) + "|" + LichenPattern);
-    int substances = 0;
-    int lichens = 0;
-    substance = lichen = QByteArrayView();
-    pattern.ForEachMatch(QByteArray::fromRawData(text.data(), text.size()), [&](const qsizetype* offsets, int) {
-        if (offsets[2] >= 0) {
-            ++substances;
-            substance = WithoutTrailingBlanks(text.sliced(offsets[2], offsets[3] - offsets[2]));
-        } else {
-            ++lichens;
-            lichen = WithoutTrailingBlanks(text.sliced(offsets[4], offsets[5] - offsets[4]));
-        }
-    });
     // One record is one pair: a second one inside it, or half of one, is
     // nothing the table can hold.
     if (substances > 1 || lichens > 1 || substance.isEmpty() != lichen.isEmpty())
@@ -179,39 +174,82 @@ QString MorphologyAttributeAddress(const QString& portalRoot, const QString& id,
            + "/attribute?limit=" + QString::number(MorphologyPageLimit) + "&offset=" + QString::number(offset);
 }
 
+TMorphologyPage::TMorphologyPage(const QByteArray& decoded, const TResultsText& list) : decoded(decoded), list(list)
+{
+    // Both values in one pass over the list's text. A match starts at a
+    // quoted key and ends before the next quote, so it lies within the
+    // entry that holds the key.
+    static const TRegEx pattern(QByteArray(SubstancePattern) + "|" + LichenPattern);
+    const QByteArrayView text = QByteArrayView(decoded).sliced(list.List.From, list.List.To - list.List.From);
+    pattern.ForEachMatch(QByteArray::fromRawData(text.data(), text.size()), [&](const qsizetype* offsets, int) {
+        const bool substance = offsets[2] >= 0;
+        const qsizetype from = substance ? offsets[2] : offsets[4];
+        const qsizetype to = substance ? offsets[3] : offsets[5];
+        values.push_back({list.List.From + offsets[0], WithoutTrailingBlanks(text.sliced(from, to - from)), substance});
+    });
+}
+
+TMorphologyParse TMorphologyPage::Take(const TPortalPage& page, TDownloadedLichens& rows, QByteArray& currentGenus,
+                                       bool repeated) const
+{
+    // Each entry's outcome in a place of its own, so that the parts of a
+    // long page can be read at once; they are gathered in order after.
+    struct TOutcome {
+        TEntryPair Kind = TEntryPair::None;
+        QByteArrayView Lichen;
+        QByteArrayView Substance;
+        int Values = 0;   // the values that lie in the entry
+    };
+    std::vector<TOutcome> outcomes(list.Entries.size());
+    const bool sound = ReadPageEntries(
+        decoded, list, page,
+        [&](qsizetype index, QByteArrayView text, const QJsonValue& value) {
+            const qsizetype from = text.data() - decoded.constData();
+            const qsizetype to = from + text.size();
+            TOutcome& outcome = outcomes[size_t(index)];
+            int substances = 0;
+            int lichens = 0;
+            auto it = std::lower_bound(values.begin(), values.end(), from,
+                                       [](const TValue& v, qsizetype at) { return v.At < at; });
+            for (; it != values.end() && it->At < to; ++it, ++outcome.Values) {
+                if (it->Substance) {
+                    ++substances;
+                    outcome.Substance = it->Text;
+                } else {
+                    ++lichens;
+                    outcome.Lichen = it->Text;
+                }
+            }
+            outcome.Kind = JudgeEntry(substances, outcome.Substance, lichens, outcome.Lichen, value);
+            return outcome.Kind != TEntryPair::Corrupt;
+        },
+        true);
+    if (!sound)
+        return TMorphologyParse::Corrupt;
+    size_t held = 0;
+    const TOutcome* last = nullptr;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        held += size_t(outcomes[i].Values);
+        // A later page's first record came with the page before.
+        if (outcomes[i].Kind == TEntryPair::Pair && !(repeated && i == 0))
+            last = &outcomes[i];
+    }
+    // Every value lies in an entry (a sound text never gives one between them).
+    if (held != values.size())
+        return TMorphologyParse::Corrupt;
+    if (!last)
+        return TMorphologyParse::NoSubstance;
+    for (size_t i = repeated ? 1 : 0; i < outcomes.size(); ++i)
+        if (outcomes[i].Kind == TEntryPair::Pair)
+            rows.Append(outcomes[i].Lichen, outcomes[i].Substance);
+    currentGenus = FirstAsciiWord(last->Lichen).toByteArray();
+    return TMorphologyParse::Ok;
+}
+
 TMorphologyParse ParseMorphologyPage(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
                                      TDownloadedLichens& rows, QByteArray& currentGenus, bool repeated)
 {
-    struct TPair {
-        QByteArrayView Lichen;
-        QByteArrayView Substance;
-    };
-    std::vector<TPair> pairs;
-    bool first = true;
-    const bool sound = ReadPageEntries(decoded, list, page, [&](QByteArrayView text, const QJsonValue& value) {
-        const bool cameBefore = repeated && first;
-        first = false;
-        TPair pair;
-        switch (ReadMorphologyEntry(text, value, pair.Lichen, pair.Substance)) {
-        case TEntryPair::Corrupt:
-            return false;
-        case TEntryPair::Pair:
-            if (!cameBefore)
-                pairs.push_back(pair);
-            return true;
-        case TEntryPair::None:
-            return true;
-        }
-        return false;
-    });
-    if (!sound)
-        return TMorphologyParse::Corrupt;
-    if (pairs.empty())
-        return TMorphologyParse::NoSubstance;
-    for (const TPair& pair : pairs)
-        rows.AppendNew(pair.Lichen, pair.Substance);
-    currentGenus = FirstAsciiWord(pairs.back().Lichen).toByteArray();
-    return TMorphologyParse::Ok;
+    return TMorphologyPage(decoded, list).Take(page, rows, currentGenus, repeated);
 }
 
 bool NamesASubstance(const QByteArray& answer)
@@ -422,13 +460,16 @@ TUpdateOutcome RunLichenUpdate(TUpdateContext& context)
                 if (!IsCompleteAnswer(body))
                     return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
                 // The page's structure is read by a helper thread while
-                // this one decodes its text and finds its entries: both only
-                // read the body.
+                // this one decodes its text, finds its entries and searches
+                // their values: both only read the body.
                 std::future<TPortalPage> structure =
                     std::async(std::launch::async, [&body] { return ReadPortalPage(body); });
                 const QByteArray text = DecodeWebBodyToUtf8(body);
                 // The records are read from the reader's list alone.
                 const std::optional<TResultsText> list = ResultsListText(text);
+                std::optional<TMorphologyPage> values;
+                if (list)
+                    values.emplace(text, *list);
                 const TPortalPage page = structure.get();
                 if (!list || !page.IsList) {
                     // Nothing is read from such an answer; whether it names
@@ -442,7 +483,7 @@ TUpdateOutcome RunLichenUpdate(TUpdateContext& context)
                 // reader read in it. A later page's first record came with
                 // the page before and is not stored again; that it is that
                 // record the paging checks.
-                const TMorphologyParse parsed = ParseMorphologyPage(text, *list, page, rows, currentGenus, overlapping);
+                const TMorphologyParse parsed = values->Take(page, rows, currentGenus, overlapping);
                 if (parsed == TMorphologyParse::Corrupt)
                     return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
                 // A later page may give no pair (no record, or none with one
@@ -458,6 +499,9 @@ TUpdateOutcome RunLichenUpdate(TUpdateContext& context)
             progress.SetPosition(progressStep * 100 / 25);
             ++progressStep;
         }
+        // A pair the portal lists under two attributes, or twice in one, is
+        // one row of the table.
+        rows.DropRepeatedPairs();
         if (LichenValuesLength(rows) < MinimumLichenValuesLength)
             return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
 

@@ -10,7 +10,6 @@
 #include <QString>
 #include <array>
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 // The portal's morphology attributes whose character states name substances,
@@ -40,14 +39,10 @@ struct TDownloadedLichen {
 // the next Append.
 class TDownloadedLichens {
 public:
-    TDownloadedLichens() = default;
-    TDownloadedLichens(const TDownloadedLichens&) = delete;
-    TDownloadedLichens& operator=(const TDownloadedLichens&) = delete;
-
     void Append(QByteArrayView lichen, QByteArrayView substance);
-    // Appends the pair unless a row holds it already, the same bytes; true
-    // when appended.
-    bool AppendNew(QByteArrayView lichen, QByteArrayView substance);
+    // Leaves each pair of lichen and substance (the same bytes) in its first
+    // row only, the rows in their order.
+    void DropRepeatedPairs();
     size_t size() const { return rows.size(); }
     bool empty() const { return rows.empty(); }
     TDownloadedLichen operator[](size_t i) const;
@@ -61,21 +56,10 @@ private:
         int GenusAt;           // within the lichen
         int GenusLength;
     };
-    // The rows by their lichen and substance, each pair under its first row.
-    struct TPairHash {
-        const TDownloadedLichens* Rows;
-        size_t operator()(size_t row) const;
-    };
-    struct TSamePair {
-        const TDownloadedLichens* Rows;
-        bool operator()(size_t a, size_t b) const;
-    };
     QByteArrayView PairBytes(size_t row) const;
-    void AppendRow(QByteArrayView lichen, QByteArrayView substance);
 
     QByteArray text;
     std::vector<TRow> rows;
-    std::unordered_set<size_t, TPairHash, TSamePair> pairs{0, TPairHash{this}, TSamePair{this}};
 };
 
 enum class TMorphologyParse {
@@ -85,18 +69,40 @@ enum class TMorphologyParse {
 };
 
 // Appends one row per entry of one page that gives a pair of substance and
-// lichen, each pair once over all rows, and sets `currentGenus` to the
-// genus of the last pair the page gives. The page is its decoded text, the
-// list found in it and what the JSON reader read of it. Each entry is read
-// on its own: its text gives one substance and one lichen value, or
-// neither; one without the other, or more than one of either, is Corrupt,
-// and so is a pair the reader does not see as the record's own two texts
-// or a record whose own two texts the text gives no pair for (a layout or
-// spelling the patterns do not take). Nothing is appended unless the page
-// is Ok. On a later page the first entry, the record the page before ended
-// with, is read as any other and its pair left out.
+// lichen, and sets `currentGenus` to the genus of the last pair the page
+// gives. The page is its decoded text, the list found in it and what the
+// JSON reader read of it. Each entry is read on its own: its text gives one
+// substance and one lichen value, or neither; one without the other, or
+// more than one of either, is Corrupt, and so is a pair the reader does not
+// see as the record's own two texts or a record whose own two texts the
+// text gives no pair for (a layout or spelling the patterns do not take).
+// Nothing is appended unless the page is Ok. On a later page the first
+// entry, the record the page before ended with, is read as any other and
+// its pair left out.
 TMorphologyParse ParseMorphologyPage(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
                                      TDownloadedLichens& rows, QByteArray& currentGenus, bool repeated = false);
+
+// The same in two steps, so that the text is searched while the JSON reader
+// reads the page on another thread: the values are found in one pass over
+// the list's text, then Take gives each entry the values that lie in its
+// text beside what the reader read in it. `decoded` and `list` must outlive
+// it.
+class TMorphologyPage {
+public:
+    TMorphologyPage(const QByteArray& decoded, const TResultsText& list);
+    TMorphologyParse Take(const TPortalPage& page, TDownloadedLichens& rows, QByteArray& currentGenus,
+                          bool repeated = false) const;
+
+private:
+    struct TValue {
+        qsizetype At;          // where its match starts in the decoded text
+        QByteArrayView Text;   // the value without the blanks that end it
+        bool Substance;        // else a lichen
+    };
+    const QByteArray& decoded;
+    const TResultsText& list;
+    std::vector<TValue> values;
+};
 
 // Whether the answer (the decoded text) names a substance anywhere: an
 // answer in which no list of records can be found is then corrupt, else one

@@ -7,11 +7,17 @@
 #include <QJsonValue>
 #include <cmath>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
 
 namespace {
+
+// A long list is worked through in parts of about this many entries, by
+// this many threads at most.
+constexpr qsizetype PartSize = 2500;
+constexpr qsizetype MostParts = 4;
 
 // A form of the value that two equal values share whatever the bytes that
 // sent them (blanks, key order, escapes): a type tag, then the content,
@@ -81,8 +87,6 @@ size_t ContentKey(const QJsonValue& value, QByteArray& canonical)
 // of them only read).
 std::vector<size_t> RecordKeysOf(const QJsonArray& entries)
 {
-    constexpr qsizetype PartSize = 2500;
-    constexpr qsizetype MostParts = 4;
     auto keysOf = [](const QJsonArray list, qsizetype from, qsizetype to) {
         std::vector<size_t> keys;
         keys.reserve(size_t(to - from));
@@ -318,17 +322,30 @@ std::optional<TResultsText> ResultsListText(const QByteArray& decoded)
 }
 
 bool ReadPageEntries(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
-                     const std::function<bool(QByteArrayView text, const QJsonValue& value)>& read)
+                     const TEntryReader& read, bool inParts)
 {
-    if (qsizetype(list.Entries.size()) != page.Results.size())
+    const qsizetype n = page.Results.size();
+    if (qsizetype(list.Entries.size()) != n)
         return false;
-    const QByteArrayView text(decoded);
-    for (qsizetype i = 0; i < page.Results.size(); ++i) {
-        const TTextSpan& entry = list.Entries[size_t(i)];
-        if (!read(text.sliced(entry.From, entry.To - entry.From), page.Results.at(i)))
-            return false;
-    }
-    return true;
+    std::atomic<bool> sound = true;
+    auto readPart = [&](const QJsonArray entries, qsizetype from, qsizetype to) {
+        const QByteArrayView text(decoded);
+        for (qsizetype i = from; i < to && sound.load(std::memory_order_relaxed); ++i) {
+            const TTextSpan& entry = list.Entries[size_t(i)];
+            if (!read(i, text.sliced(entry.From, entry.To - entry.From), entries.at(i)))
+                sound = false;
+        }
+    };
+    // As the hashing of the records: the parts share the reader's data, each
+    // on a copy of the list of its own.
+    const qsizetype parts = inParts ? std::clamp<qsizetype>(n / PartSize, 1, MostParts) : 1;
+    std::vector<std::future<void>> others;
+    for (qsizetype p = 1; p < parts; ++p)
+        others.push_back(std::async(std::launch::async, readPart, page.Results, n * p / parts, n * (p + 1) / parts));
+    readPart(page.Results, 0, n / parts);
+    for (auto& other : others)
+        other.get();
+    return sound;
 }
 
 TPortalPaging::TStep TPortalPaging::Take(const TPortalPage& page)

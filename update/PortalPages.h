@@ -62,15 +62,18 @@ struct TResultsText {
 // reader's list where a later key reads "results" in the decoded text only.
 std::optional<TResultsText> ResultsListText(const QByteArray& decoded);
 
-// Reads a page entry by entry, in order: `read` gets the text of an entry
+// Reads a page entry by entry: `read` gets the index of an entry, its text
 // (within `decoded`, the text the list was found in) and what the JSON
 // reader read at the same index of its list, and says whether the entry is
 // sound. Each entry is read on its own, so nothing of one entry can join
 // another's. False when the text and the reader count the entries
 // differently (the text's list is then not the reader's) or when an entry
-// is not sound; the reading stops there.
+// is not sound; the reading stops there. With `inParts` a long list is read
+// in parts by helper threads at once, each part in order: `read` must then
+// touch nothing but what belongs to its entry.
+using TEntryReader = std::function<bool(qsizetype index, QByteArrayView text, const QJsonValue& value)>;
 bool ReadPageEntries(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
-                     const std::function<bool(QByteArrayView text, const QJsonValue& value)>& read);
+                     const TEntryReader& read, bool inParts = false);
 
 // The pages of one list, in the order they are asked for. Offsets alone
 // cannot show records that move while the pages are read, so every later

@@ -122,10 +122,8 @@ bool ParseSubstanceRecords(const QByteArray& decoded, const TResultsText& list, 
         columnByLowerName.insert(AsciiLower(column), column);
 
     std::vector<QByteArray> firstKeys;
-    bool first = true;
-    const bool sound = ReadPageEntries(decoded, list, page, [&](QByteArrayView text, const QJsonValue& entry) {
-        const bool cameBefore = repeated && first;
-        first = false;
+    const bool sound = ReadPageEntries(decoded, list, page, [&](qsizetype index, QByteArrayView text, const QJsonValue& entry) {
+        const bool cameBefore = repeated && index == 0;
         const std::vector<TSubstancePair> pairs = FindSubstancePairs(text);
         result.PairCount += int(pairs.size());
         bool inRecord = false;

@@ -235,7 +235,7 @@ TEST(PortalPage, ReadsTheEntriesOneByOneBesideTheReadersValues)
         QList<QByteArray> seen;
         QList<int> types;
         EXPECT_EQ(ReadPageEntries(read.Text, *read.List, read.Page,
-                                  [&](QByteArrayView text, const QJsonValue& value) {
+                                  [&](qsizetype, QByteArrayView text, const QJsonValue& value) {
                                       seen << text.toByteArray();
                                       types << int(value.type());
                                       return true;
@@ -248,7 +248,7 @@ TEST(PortalPage, ReadsTheEntriesOneByOneBesideTheReadersValues)
     const ReadPage read(R"({"results":[1,2,3]})");
     int entries = 0;
     EXPECT_FALSE(ReadPageEntries(read.Text, *read.List, read.Page,
-                                 [&](QByteArrayView text, const QJsonValue&) { return ++entries, text != "2"; }));
+                                 [&](qsizetype, QByteArrayView text, const QJsonValue&) { return ++entries, text != "2"; }));
     EXPECT_EQ(entries, 2);
 }
 
@@ -292,10 +292,6 @@ TEST(MorphologyAnswer, ReadsEachEntrysOwnPair)
         {"records of neither and empty texts give nothing",
          page({portal("null", "null"), portal(R"("")", R"("")"), "{}", "null", portal(R"("s")", R"("Aa b")")}),
          TMorphologyParse::Ok, {"Aa b|s|Aa"}},
-        {"the same pair twice is stored once",
-         page({portal(R"("s")", R"("Aa b")"), portal(R"("t")", R"("Aa b")"), portal(R"("s")", R"("Aa b")"),
-               portal(R"("s")", R"("Aa B")")}),
-         TMorphologyParse::Ok, {"Aa b|s|Aa", "Aa b|t|Aa", "Aa B|s|Aa"}},
         {"no entry gives a pair", page({portal("null", "null"), "7"}), TMorphologyParse::NoSubstance, {}},
         {"no entry at all", page({}), TMorphologyParse::NoSubstance, {}},
         {"pairs of three records crossed by position",
@@ -391,6 +387,26 @@ TEST(MorphologyAnswer, LeavesOutTheRepeatedRecordOfALaterPage)
         EXPECT_EQ(RowTexts(rows), c.rows);
         EXPECT_EQ(genus, c.rows.isEmpty() ? "Kept" : "Bb");
     }
+}
+
+// A pair is one row, the first one, whatever rows lie between its
+// repetitions; pairs that differ in any byte are rows of their own.
+TEST(MorphologyAnswer, KeepsEachPairInItsFirstRowOnly)
+{
+    TDownloadedLichens rows;
+    const std::pair<const char*, const char*> appended[] = {
+        {"Aa b", "s"}, {"Aa b", "t"}, {"Aa b", "s"}, {"Aa B", "s"}, {"Aa b", "s "}, {"Aa bs", ""}, {"Aa b", "t"},
+        {"Cc d", "s"}, {"Aa b", "s"},
+    };
+    for (const auto& [lichen, substance] : appended)
+        rows.Append(lichen, substance);
+    rows.DropRepeatedPairs();
+    EXPECT_EQ(RowTexts(rows), QStringList({"Aa b|s|Aa", "Aa b|t|Aa", "Aa B|s|Aa", "Aa b|s |Aa", "Aa bs||Aa",
+                                           "Cc d|s|Cc"}));
+    rows.Append("Cc d", "s");
+    rows.Append("Ee f", "s");
+    rows.DropRepeatedPairs();
+    EXPECT_EQ(RowTexts(rows).mid(5), QStringList({"Cc d|s|Cc", "Ee f|s|Ee"}));
 }
 
 TEST(MorphologyAnswer, ValuesLengthCountsTheBytesOfTheValuesList)
