@@ -712,6 +712,46 @@ const PortalBehaviour PortalBehaviours[] = {
          return RealPage(list, q, Total(list));
      },
      TUpdateOutcome::DataCorrupt, 2},
+    // Each record is read on its own: a record gives its own pair or none.
+    {"a record with a substance and no lichen on the first page", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r)).replace("\"Pagedgenus lichen6\"", "null");
+     },
+     TUpdateOutcome::DataCorrupt, 1},
+    {"a record with a lichen and no substance on a later page", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r)).replace("\"Paged substance 15000\"", "null");
+     },
+     TUpdateOutcome::DataCorrupt, 2},
+    // The pairs would still be as many as the records.
+    {"a second pair inside a record while another holds none", 5001,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r))
+             .replace("\"Pagedgenus lichen100\",\"author\":\"(L.) Ach.\"}",
+                      "\"Pagedgenus lichen100\",\"author\":\"(L.) Ach.\"},"
+                      "\"more\":{\"charStateName\":\"Extra substance\",\"sciname\":\"Extragenus extra\"}");
+     },
+     TUpdateOutcome::DataCorrupt, 1, 0, {}, {4000}},
+    {"a record whose keys are written with escapes", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r))
+             .replace("\"charStateName\":\"Paged substance 7\",\"taxon\":{\"tid\":1007,\"sciname\"",
+                      "\"ch\\u0061rStateName\":\"Paged substance 7\",\"taxon\":{\"tid\":1007,\"sci\\u006eame\"");
+     },
+     TUpdateOutcome::DataCorrupt, 1},
+    // Any JSON layout is read whole.
+    {"pretty-printed pages", 25000,
+     [](const auto& r, PortalQuery q, int) { return PrettyPrinted(RealPage(r, q, Total(r))); },
+     TUpdateOutcome::Complete, 3, 25000},
+    {"pretty-printed later pages", 25000,
+     [](const auto& r, PortalQuery q, int request) {
+         const QByteArray page = RealPage(r, q, Total(r));
+         return request == 1 ? page : PrettyPrinted(page);
+     },
+     TUpdateOutcome::Complete, 3, 25000},
+    {"line breaks after the colons", 10037,
+     [](const auto& r, PortalQuery q, int) { return PrettyPrinted(RealPage(r, q, Total(r)), true); },
+     TUpdateOutcome::Complete, 2, 10037},
     {"an empty page while the count says more", 10,
      [](const auto& r, PortalQuery q, int request) {
          return request == 1 ? PortalEnvelope(q, Total(r), r, 0, 2) : PortalEnvelope(q, Total(r), r, 0, 0);
@@ -801,6 +841,43 @@ TEST_F(LichenUpdateOverHttp, AsksForEveryAttributeInOrder)
     EXPECT_EQ(db.Count("Lichens"), 24);
     EXPECT_EQ(Backup(), OldRows());
     EXPECT_EQ(Messages(), QStringList({"Complete"}));
+}
+
+// A remark in brackets after a substance or a lichen is cut off with the
+// blanks before it: no stored value ends in a blank, so the lichen is
+// found by its name and listed once.
+TEST_F(LichenUpdateOverHttp, StoresValuesCutBeforeARemarkWithoutTheBlanksBeforeIt)
+{
+    lists[AttributePath("235")] = MorphologyRecords({{"atranorin (major)", "Parmelia sulcata (Hoffm.) Ach."},
+                                                     {"usnic acid", "Parmelia sulcata"},
+                                                     {"zeorin  (minor)", "Usnea hirta  (L.) F.H. Wigg."}});
+    EXPECT_EQ(RunOverHttp(), TUpdateOutcome::Complete);
+    EXPECT_EQ(TableRows("SELECT Lichen, Substance, Genus FROM Lichens ORDER BY rowid LIMIT 3"),
+              QStringList({"Parmelia sulcata|atranorin|Parmelia", "Parmelia sulcata|usnic acid|Parmelia",
+                           "Usnea hirta|zeorin|Usnea"}));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE Lichen LIKE '% ' OR Substance LIKE '% '"), "0");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE Lichen LIKE 'Parmelia sulcata'"), "2");
+    EXPECT_EQ(db.Scalar("SELECT count(DISTINCT Lichen) FROM Lichens WHERE Lichen LIKE 'Parmelia sulcata%'"), "1");
+}
+
+// A pair the portal lists under two attributes, or twice under one, is
+// stored once, where it came first; pairs that differ in any byte are
+// rows of their own.
+TEST_F(LichenUpdateOverHttp, StoresAPairListedTwiceOnce)
+{
+    lists[AttributePath("235")] = MorphologyRecords({{"Atranorin 235", "Cladonia rangiferina"},
+                                                     {"gyrophoric acid", "Umbilicaria deusta"}});
+    lists[AttributePath("272")] = MorphologyRecords({{"gyrophoric acid", "Umbilicaria deusta"},
+                                                     {"gyrophoric acid", "Umbilicaria Deusta"},
+                                                     {"gyrophoric acid", "Umbilicaria deusta"}});
+    EXPECT_EQ(RunOverHttp(), TUpdateOutcome::Complete);
+    EXPECT_EQ(TableRows("SELECT Lichen, Substance FROM Lichens ORDER BY rowid LIMIT 2"),
+              QStringList({"Cladonia rangiferina|Atranorin 235", "Umbilicaria deusta|gyrophoric acid"}));
+    EXPECT_EQ(TableRows("SELECT Lichen FROM Lichens WHERE Substance = 'gyrophoric acid' ORDER BY rowid"),
+              QStringList({"Umbilicaria deusta", "Umbilicaria Deusta"}));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE Lichen = 'Usnea hirta'"), "1");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM (SELECT DISTINCT Lichen, Substance, Genus FROM Lichens)"),
+              QString::number(db.Count("Lichens")));
 }
 
 TEST_F(LichenUpdateOverHttp, ABodyCutOffInTransferChangesNothing)
