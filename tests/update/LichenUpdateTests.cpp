@@ -712,15 +712,30 @@ const PortalBehaviour PortalBehaviours[] = {
          return RealPage(list, q, Total(list));
      },
      TUpdateOutcome::DataCorrupt, 2},
-    // Each record is read on its own: a record gives its own pair or none.
+    // Each record is read on its own: a record gives its own pair or none,
+    // also where two halves would pair up by position.
     {"a record with a substance and no lichen on the first page", 25000,
      [](const auto& r, PortalQuery q, int) {
          return RealPage(r, q, Total(r)).replace("\"Pagedgenus lichen6\"", "null");
      },
      TUpdateOutcome::DataCorrupt, 1},
+    {"records with a substance only and a lichen only on the first page", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r))
+             .replace("\"Pagedgenus lichen6\"", "null")
+             .replace("\"Paged substance 8\"", "null");
+     },
+     TUpdateOutcome::DataCorrupt, 1},
     {"a record with a lichen and no substance on a later page", 25000,
      [](const auto& r, PortalQuery q, int) {
          return RealPage(r, q, Total(r)).replace("\"Paged substance 15000\"", "null");
+     },
+     TUpdateOutcome::DataCorrupt, 2},
+    {"records with a lichen only and a substance only on a later page", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r))
+             .replace("\"Paged substance 15000\"", "null")
+             .replace("\"Pagedgenus lichen15002\"", "null");
      },
      TUpdateOutcome::DataCorrupt, 2},
     // The pairs would still be as many as the records.
