@@ -61,29 +61,43 @@ void TDownloadedLichens::DropRepeatedPairs()
 {
     // The rows sorted by the hash of their pair, in their order within one
     // hash: a row repeats a pair when an earlier row of its hash holds the
-    // same bytes. Sorting once reads the rows in order, where a table
-    // looked up row by row would jump through memory for every row.
+    // same bytes. Sorting reads the rows in order, where a table looked up
+    // row by row would jump through memory for every row; the hashes are
+    // parted by their top bits, and the parts sorted by helper threads.
     struct TKey {
         size_t Hash;
         size_t Row;
         bool operator<(const TKey& other) const { return Hash != other.Hash ? Hash < other.Hash : Row < other.Row; }
     };
-    std::vector<TKey> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys[i] = {qHash(PairBytes(i), size_t(rows[i].LichenLength)), i};
-    std::sort(keys.begin(), keys.end());
-    std::vector<bool> repeated(rows.size(), false);
-    for (size_t run = 0; run < keys.size();) {
-        size_t end = run + 1;
-        while (end < keys.size() && keys[end].Hash == keys[run].Hash)
-            ++end;
-        for (size_t k = run + 1; k < end; ++k)
-            for (size_t e = run; e < k && !repeated[keys[k].Row]; ++e)
-                repeated[keys[k].Row] = !repeated[keys[e].Row]
-                                        && rows[keys[e].Row].LichenLength == rows[keys[k].Row].LichenLength
-                                        && PairBytes(keys[e].Row) == PairBytes(keys[k].Row);
-        run = end;
+    constexpr int PartBits = 2;
+    std::vector<TKey> parts[1 << PartBits];
+    for (auto& part : parts)
+        part.reserve(rows.size() / std::size(parts) + rows.size() / 16 + 16);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t hash = qHash(PairBytes(i), size_t(rows[i].LichenLength));
+        parts[hash >> (8 * sizeof(size_t) - PartBits)].push_back({hash, i});
     }
+    std::vector<char> repeated(rows.size(), 0);
+    auto dropIn = [this, &repeated](std::vector<TKey>& keys) {
+        std::sort(keys.begin(), keys.end());
+        for (size_t run = 0; run < keys.size();) {
+            size_t end = run + 1;
+            while (end < keys.size() && keys[end].Hash == keys[run].Hash)
+                ++end;
+            for (size_t k = run + 1; k < end; ++k)
+                for (size_t e = run; e < k && !repeated[keys[k].Row]; ++e)
+                    repeated[keys[k].Row] = !repeated[keys[e].Row]
+                                            && rows[keys[e].Row].LichenLength == rows[keys[k].Row].LichenLength
+                                            && PairBytes(keys[e].Row) == PairBytes(keys[k].Row);
+            run = end;
+        }
+    };
+    std::vector<std::future<void>> others;
+    for (size_t p = 1; p < std::size(parts); ++p)
+        others.push_back(std::async(std::launch::async, dropIn, std::ref(parts[p])));
+    dropIn(parts[0]);
+    for (auto& other : others)
+        other.get();
     size_t kept = 0;
     for (size_t i = 0; i < rows.size(); ++i)
         if (!repeated[i])
