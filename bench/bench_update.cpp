@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -113,7 +114,7 @@ struct TWorld {
     QString previousDir;
     int pairs = 0;
     // Every pair the portal serves ("lichen|substance" as stored), in the
-    // order served.
+    // order served, each once (a pair served again is not stored again).
     std::vector<QString> served;
 
     TWorld(int scale)
@@ -127,6 +128,7 @@ struct TWorld {
         const int perAttribute = pairs / int(MorphologyAttributeIds.size()) + 1;
         int id = 0;
         std::vector<std::pair<int, int>> oldPairs;
+        QSet<QString> servedOnce;
         for (const char* attribute : MorphologyAttributeIds) {
             std::vector<QByteArray> records;
             for (int k = 0; k < perAttribute && id < pairs; ++k, ++id) {
@@ -134,7 +136,11 @@ struct TWorld {
                 const int l = int(random() % lichenPool);
                 records.push_back(Record(id, SubstanceName(s), LichenName(l)));
                 oldPairs.push_back({s, l});
-                served.push_back(LichenName(l).Stored + "|" + SubstanceName(s).Stored);
+                const QString pair = LichenName(l).Stored + "|" + SubstanceName(s).Stored;
+                if (!servedOnce.contains(pair)) {
+                    servedOnce.insert(pair);
+                    served.push_back(pair);
+                }
             }
             ServePortalList(server, QString("/portal/api/v2/morphology/") + attribute + "/attribute",
                             std::move(records));

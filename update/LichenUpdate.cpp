@@ -8,6 +8,8 @@
 #include "framework/Dialogs.h"
 #include "framework/RegEx.h"
 #include "framework/Text.h"
+#include <QHash>
+#include <QJsonObject>
 #include <algorithm>
 #include <future>
 
@@ -49,6 +51,60 @@ void TDownloadedLichens::Append(QByteArrayView lichen, QByteArrayView substance)
     text.append(substance);
 }
 
+QByteArrayView TDownloadedLichens::PairBytes(size_t row) const
+{
+    const TRow& r = rows[row];
+    return QByteArrayView(text.constData() + r.At, r.LichenLength + r.SubstanceLength);
+}
+
+void TDownloadedLichens::DropRepeatedPairs()
+{
+    // The rows sorted by the hash of their pair, in their order within one
+    // hash: a row repeats a pair when an earlier row of its hash holds the
+    // same bytes. Sorting reads the rows in order, where a table looked up
+    // row by row would jump through memory for every row; the hashes are
+    // parted by their top bits, and the parts sorted by helper threads.
+    struct TKey {
+        size_t Hash;
+        size_t Row;
+        bool operator<(const TKey& other) const { return Hash != other.Hash ? Hash < other.Hash : Row < other.Row; }
+    };
+    constexpr int PartBits = 2;
+    std::vector<TKey> parts[1 << PartBits];
+    for (auto& part : parts)
+        part.reserve(rows.size() / std::size(parts) + rows.size() / 16 + 16);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t hash = qHash(PairBytes(i), size_t(rows[i].LichenLength));
+        parts[hash >> (8 * sizeof(size_t) - PartBits)].push_back({hash, i});
+    }
+    std::vector<char> repeated(rows.size(), 0);
+    auto dropIn = [this, &repeated](std::vector<TKey>& keys) {
+        std::sort(keys.begin(), keys.end());
+        for (size_t run = 0; run < keys.size();) {
+            size_t end = run + 1;
+            while (end < keys.size() && keys[end].Hash == keys[run].Hash)
+                ++end;
+            for (size_t k = run + 1; k < end; ++k)
+                for (size_t e = run; e < k && !repeated[keys[k].Row]; ++e)
+                    repeated[keys[k].Row] = !repeated[keys[e].Row]
+                                            && rows[keys[e].Row].LichenLength == rows[keys[k].Row].LichenLength
+                                            && PairBytes(keys[e].Row) == PairBytes(keys[k].Row);
+            run = end;
+        }
+    };
+    std::vector<std::future<void>> others;
+    for (size_t p = 1; p < std::size(parts); ++p)
+        others.push_back(std::async(std::launch::async, dropIn, std::ref(parts[p])));
+    dropIn(parts[0]);
+    for (auto& other : others)
+        other.get();
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!repeated[i])
+            rows[kept++] = rows[i];
+    rows.resize(kept);
+}
+
 TDownloadedLichen TDownloadedLichens::operator[](size_t i) const
 {
     const TRow& row = rows[i];
@@ -64,8 +120,66 @@ void TDownloadedLichens::Clear()
 }
 
 namespace {
-const char* const SubstancePattern = R"RE("charStateName":"([(-)-]?[^"(]+))RE";
-const char* const LichenPattern = R"RE("sciname":"([^("]+))RE";
+// JSON blanks may stand on either side of the colon, whatever layout the
+// portal sends its answer in.
+const char* const SubstancePattern = R"RE("charStateName"[ \t\n\r]*:[ \t\n\r]*"([(-)-]?[^"(]+))RE";
+const char* const LichenPattern = R"RE("sciname"[ \t\n\r]*:[ \t\n\r]*"([^("]+))RE";
+
+// A value without the blanks that end it: one cut before a remark in
+// brackets ends in the blank before the bracket, and a stored lichen that
+// ends in a blank is never found by its name.
+QByteArrayView WithoutTrailingBlanks(QByteArrayView value)
+{
+    qsizetype n = value.size();
+    while (n > 0 && (value[n - 1] == ' ' || (value[n - 1] >= '\t' && value[n - 1] <= '\r')))
+        --n;
+    return value.first(n);
+}
+
+// The record's own substance and lichen as the JSON reader reads them: its
+// "charStateName", and its "sciname" or, as the portal lists them, that of
+// its "taxon".
+struct TOwnValues {
+    QJsonValue Substance;
+    QJsonValue Lichen;
+};
+
+TOwnValues OwnValues(const QJsonValue& entry)
+{
+    if (!entry.isObject())
+        return {};
+    const QJsonObject record = entry.toObject();
+    const QJsonValue lichen = record.value(QLatin1StringView("sciname"));
+    return {record.value(QLatin1StringView("charStateName")),
+            lichen.isUndefined() ? record.value(QLatin1StringView("taxon")).toObject().value(QLatin1StringView("sciname"))
+                                 : lichen};
+}
+
+bool HoldsMoreThanBlanks(const QJsonValue& value)
+{
+    return value.isString() && !value.toString().trimmed().isEmpty();
+}
+
+// What one entry of a page gives, from the values its text holds and what
+// the reader read in it.
+enum class TEntryPair { None, Pair, Corrupt };
+
+TEntryPair JudgeEntry(int substances, QByteArrayView substance, int lichens, QByteArrayView lichen,
+                      const QJsonValue& value)
+{
+    // One record is one pair: a second one inside it, or half of one, is
+    // nothing the table can hold.
+    if (substances > 1 || lichens > 1 || substance.isEmpty() != lichen.isEmpty())
+        return TEntryPair::Corrupt;
+    const TOwnValues own = OwnValues(value);
+    // The text must read what the reader reads: the record's own two texts,
+    // not a pair nested deeper, and no pair missed for a layout or a key
+    // spelling the patterns do not take.
+    if (substance.isEmpty())
+        return HoldsMoreThanBlanks(own.Substance) && HoldsMoreThanBlanks(own.Lichen) ? TEntryPair::Corrupt
+                                                                                     : TEntryPair::None;
+    return own.Substance.isString() && own.Lichen.isString() ? TEntryPair::Pair : TEntryPair::Corrupt;
+}
 }
 
 QString MorphologyAttributeAddress(const QString& portalRoot, const QString& id, qint64 offset)
@@ -74,36 +188,82 @@ QString MorphologyAttributeAddress(const QString& portalRoot, const QString& id,
            + "/attribute?limit=" + QString::number(MorphologyPageLimit) + "&offset=" + QString::number(offset);
 }
 
-TMorphologyParse ParseMorphologyAnswer(const QByteArray& answer, TDownloadedLichens& rows,
-                                       QByteArray& currentGenus, std::optional<TTextSpan> repeated)
+TMorphologyPage::TMorphologyPage(const QByteArray& decoded, const TResultsText& list) : decoded(decoded), list(list)
 {
-    // Both values in one pass over the answer. The two keys never overlap
-    // (each match starts at a quoted key and ends before the next quote), so
-    // the substance values and the lichen values come out as the two
-    // patterns would find them one after the other. A value cannot reach
-    // past the closing quote of its string, so those of the repeated record
-    // are the ones that start inside its text.
+    // Both values in one pass over the list's text. A match starts at a
+    // quoted key and ends before the next quote, so it lies within the
+    // entry that holds the key.
     static const TRegEx pattern(QByteArray(SubstancePattern) + "|" + LichenPattern);
-    std::vector<QByteArrayView> substances;
-    std::vector<QByteArrayView> lichens;
-    const QByteArrayView text(answer);
-    const TTextSpan skipped = repeated.value_or(TTextSpan());
-    pattern.ForEachMatch(answer, [&](const qsizetype* offsets, int) {
-        if (skipped.Contains(offsets[0]))
-            return;
-        if (offsets[2] >= 0)
-            substances.push_back(text.sliced(offsets[2], offsets[3] - offsets[2]));
-        else
-            lichens.push_back(text.sliced(offsets[4], offsets[5] - offsets[4]));
+    const QByteArrayView text = QByteArrayView(decoded).sliced(list.List.From, list.List.To - list.List.From);
+    pattern.ForEachMatch(QByteArray::fromRawData(text.data(), text.size()), [&](const qsizetype* offsets, int) {
+        const bool substance = offsets[2] >= 0;
+        const qsizetype from = substance ? offsets[2] : offsets[4];
+        const qsizetype to = substance ? offsets[3] : offsets[5];
+        values.push_back({list.List.From + offsets[0], WithoutTrailingBlanks(text.sliced(from, to - from)), substance});
     });
-    if (substances.empty())
-        return repeated && !lichens.empty() ? TMorphologyParse::Corrupt : TMorphologyParse::NoSubstance;
-    if (lichens.size() != substances.size())
+}
+
+TMorphologyParse TMorphologyPage::Take(const TPortalPage& page, TDownloadedLichens& rows, QByteArray& currentGenus,
+                                       bool repeated) const
+{
+    // Each entry's outcome in a place of its own, so that the parts of a
+    // long page can be read at once; they are gathered in order after.
+    struct TOutcome {
+        TEntryPair Kind = TEntryPair::None;
+        QByteArrayView Lichen;
+        QByteArrayView Substance;
+        int Values = 0;   // the values that lie in the entry
+    };
+    std::vector<TOutcome> outcomes(list.Entries.size());
+    const bool sound = ReadPageEntries(
+        decoded, list, page,
+        [&](qsizetype index, QByteArrayView text, const QJsonValue& value) {
+            const qsizetype from = text.data() - decoded.constData();
+            const qsizetype to = from + text.size();
+            TOutcome& outcome = outcomes[size_t(index)];
+            int substances = 0;
+            int lichens = 0;
+            auto it = std::lower_bound(values.begin(), values.end(), from,
+                                       [](const TValue& v, qsizetype at) { return v.At < at; });
+            for (; it != values.end() && it->At < to; ++it, ++outcome.Values) {
+                if (it->Substance) {
+                    ++substances;
+                    outcome.Substance = it->Text;
+                } else {
+                    ++lichens;
+                    outcome.Lichen = it->Text;
+                }
+            }
+            outcome.Kind = JudgeEntry(substances, outcome.Substance, lichens, outcome.Lichen, value);
+            return outcome.Kind != TEntryPair::Corrupt;
+        },
+        true);
+    if (!sound)
         return TMorphologyParse::Corrupt;
-    for (size_t i = 0; i < substances.size(); ++i)
-        rows.Append(lichens[i], substances[i]);
-    currentGenus = rows[rows.size() - 1].Genus.toByteArray();
+    size_t held = 0;
+    const TOutcome* last = nullptr;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        held += size_t(outcomes[i].Values);
+        // A later page's first record came with the page before.
+        if (outcomes[i].Kind == TEntryPair::Pair && !(repeated && i == 0))
+            last = &outcomes[i];
+    }
+    // Every value lies in an entry (a sound text never gives one between them).
+    if (held != values.size())
+        return TMorphologyParse::Corrupt;
+    if (!last)
+        return TMorphologyParse::NoSubstance;
+    for (size_t i = repeated ? 1 : 0; i < outcomes.size(); ++i)
+        if (outcomes[i].Kind == TEntryPair::Pair)
+            rows.Append(outcomes[i].Lichen, outcomes[i].Substance);
+    currentGenus = FirstAsciiWord(last->Lichen).toByteArray();
     return TMorphologyParse::Ok;
+}
+
+TMorphologyParse ParseMorphologyPage(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
+                                     TDownloadedLichens& rows, QByteArray& currentGenus, bool repeated)
+{
+    return TMorphologyPage(decoded, list).Take(page, rows, currentGenus, repeated);
 }
 
 bool NamesASubstance(const QByteArray& answer)
@@ -314,16 +474,18 @@ TUpdateOutcome RunLichenUpdate(TUpdateContext& context)
                 if (!IsCompleteAnswer(body))
                     return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
                 // The page's structure is read by a helper thread while
-                // this one searches its text: both only read the body, and
-                // the JSON reading takes as long as the rest of the page.
+                // this one decodes its text, finds its entries and searches
+                // their values: both only read the body.
                 std::future<TPortalPage> structure =
                     std::async(std::launch::async, [&body] { return ReadPortalPage(body); });
                 const QByteArray text = DecodeWebBodyToUtf8(body);
-                // The records are read from the reader's list alone. A later
-                // page's first record came with the page before and is not
-                // stored again; that it is that record the paging checks.
+                // The records are read from the reader's list alone.
                 const std::optional<TResultsText> list = ResultsListText(text);
-                if (!list) {
+                std::optional<TMorphologyPage> values;
+                if (list)
+                    values.emplace(text, *list);
+                const TPortalPage page = structure.get();
+                if (!list || !page.IsList) {
                     // Nothing is read from such an answer; whether it names
                     // a substance at all tells an error page from a corrupt
                     // answer.
@@ -331,27 +493,17 @@ TUpdateOutcome RunLichenUpdate(TUpdateContext& context)
                         return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
                     return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
                 }
-                std::optional<TTextSpan> repeated;
-                if (overlapping)
-                    repeated = list->First.value_or(TTextSpan());
-                const size_t rowsBefore = rows.size();
-                const TMorphologyParse parsed =
-                    ParseMorphologyAnswer(list->TextIn(text), rows, currentGenus, repeated);
+                // Each entry is read on its own, its text beside what the
+                // reader read in it. A later page's first record came with
+                // the page before and is not stored again; that it is that
+                // record the paging checks.
+                const TMorphologyParse parsed = values->Take(page, rows, currentGenus, overlapping);
                 if (parsed == TMorphologyParse::Corrupt)
                     return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
-                // A later page may name no substance (no record, or none
-                // with one but the repeated one); only the first page must.
+                // A later page may give no pair (no record, or none with one
+                // but the repeated one); only the first page must.
                 if (parsed == TMorphologyParse::NoSubstance && !overlapping)
                     return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
-                // The text's list must be the reader's, holding entries
-                // where the reader found them. Each record gives one
-                // pair at most, so more pairs than its new records mean the
-                // text's list is another.
-                const TPortalPage page = structure.get();
-                const qint64 records = qint64(page.RecordKeys.size() - paging.RepeatedRecords(page));
-                if (!page.IsList || (page.Entries > 0) != list->First.has_value()
-                    || qint64(rows.size() - rowsBefore) > records)
-                    return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
                 const TPortalPaging::TStep step = paging.Take(page);
                 if (step == TPortalPaging::TStep::Corrupt)
                     return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
@@ -361,6 +513,9 @@ TUpdateOutcome RunLichenUpdate(TUpdateContext& context)
             progress.SetPosition(progressStep * 100 / 25);
             ++progressStep;
         }
+        // A pair the portal lists under two attributes, or twice in one, is
+        // one row of the table.
+        rows.DropRepeatedPairs();
         if (LichenValuesLength(rows) < MinimumLichenValuesLength)
             return StopWith(progress, DownloadFailedMessage, TUpdateOutcome::DownloadFailed);
 

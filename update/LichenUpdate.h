@@ -40,6 +40,9 @@ struct TDownloadedLichen {
 class TDownloadedLichens {
 public:
     void Append(QByteArrayView lichen, QByteArrayView substance);
+    // Leaves each pair of lichen and substance (the same bytes) in its first
+    // row only, the rows in their order.
+    void DropRepeatedPairs();
     size_t size() const { return rows.size(); }
     bool empty() const { return rows.empty(); }
     TDownloadedLichen operator[](size_t i) const;
@@ -53,25 +56,53 @@ private:
         int GenusAt;           // within the lichen
         int GenusLength;
     };
+    QByteArrayView PairBytes(size_t row) const;
+
     QByteArray text;
     std::vector<TRow> rows;
 };
 
 enum class TMorphologyParse {
     Ok,            // every pair appended
-    NoSubstance,   // the answer names no substance (error page, "Error")
-    Corrupt        // substance and lichen values do not pair up
+    NoSubstance,   // no entry gives a pair (an empty list, records of neither)
+    Corrupt        // an entry that is not one record's pair, or a list that is not the reader's
 };
 
-// Appends one row per pair of substance and lichen value of one answer (the
-// decoded text) and sets `currentGenus` to the genus of the last row.
-// Nothing is appended unless the answer is Ok. On a later page the values
-// inside `repeated`, the record the page before ended with, are left out
-// and the rest must pair up by themselves; lichen values without any
-// substance value are then Corrupt, not an error page.
-TMorphologyParse ParseMorphologyAnswer(const QByteArray& answer, TDownloadedLichens& rows,
-                                       QByteArray& currentGenus,
-                                       std::optional<TTextSpan> repeated = std::nullopt);
+// Appends one row per entry of one page that gives a pair of substance and
+// lichen, and sets `currentGenus` to the genus of the last pair the page
+// gives. The page is its decoded text, the list found in it and what the
+// JSON reader read of it. Each entry is read on its own: its text gives one
+// substance and one lichen value, or neither; one without the other, or
+// more than one of either, is Corrupt, and so is a pair the reader does not
+// see as the record's own two texts or a record whose own two texts the
+// text gives no pair for (a layout or spelling the patterns do not take).
+// Nothing is appended unless the page is Ok. On a later page the first
+// entry, the record the page before ended with, is read as any other and
+// its pair left out.
+TMorphologyParse ParseMorphologyPage(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
+                                     TDownloadedLichens& rows, QByteArray& currentGenus, bool repeated = false);
+
+// The same in two steps, so that the text is searched while the JSON reader
+// reads the page on another thread: the values are found in one pass over
+// the list's text, then Take gives each entry the values that lie in its
+// text beside what the reader read in it. `decoded` and `list` must outlive
+// it.
+class TMorphologyPage {
+public:
+    TMorphologyPage(const QByteArray& decoded, const TResultsText& list);
+    TMorphologyParse Take(const TPortalPage& page, TDownloadedLichens& rows, QByteArray& currentGenus,
+                          bool repeated = false) const;
+
+private:
+    struct TValue {
+        qsizetype At;          // where its match starts in the decoded text
+        QByteArrayView Text;   // the value without the blanks that end it
+        bool Substance;        // else a lichen
+    };
+    const QByteArray& decoded;
+    const TResultsText& list;
+    std::vector<TValue> values;
+};
 
 // Whether the answer (the decoded text) names a substance anywhere: an
 // answer in which no list of records can be found is then corrupt, else one

@@ -7,11 +7,17 @@
 #include <QJsonValue>
 #include <cmath>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
 
 namespace {
+
+// A long list is worked through in parts of about this many entries, by
+// this many threads at most.
+constexpr qsizetype PartSize = 2500;
+constexpr qsizetype MostParts = 4;
 
 // A form of the value that two equal values share whatever the bytes that
 // sent them (blanks, key order, escapes): a type tag, then the content,
@@ -81,8 +87,6 @@ size_t ContentKey(const QJsonValue& value, QByteArray& canonical)
 // of them only read).
 std::vector<size_t> RecordKeysOf(const QJsonArray& entries)
 {
-    constexpr qsizetype PartSize = 2500;
-    constexpr qsizetype MostParts = 4;
     auto keysOf = [](const QJsonArray list, qsizetype from, qsizetype to) {
         std::vector<size_t> keys;
         keys.reserve(size_t(to - from));
@@ -179,14 +183,37 @@ bool ReadsKey(QByteArrayView key, QLatin1StringView name)
     return read.isArray() && read.array().at(0).toString() == name;
 }
 
+// The end of the list whose opening bracket is at `i`, each entry's span
+// appended to `entries`; -1 when the list is cut off or holds what is no
+// value where an entry should begin.
+qsizetype WalkListEntries(const QByteArray& text, qsizetype i, std::vector<TTextSpan>& entries)
+{
+    for (++i;;) {
+        i = SkipBlanks(text, i);
+        if (i >= text.size())
+            return -1;
+        const char c = text[i];
+        if (c == ']')
+            return i + 1;
+        if (c == ',') {
+            ++i;
+            continue;
+        }
+        const qsizetype end = SkipValue(text, i);
+        if (end == i)
+            return -1;   // a closing brace or a colon: nothing that starts a value
+        entries.push_back({i, end});
+        i = end;
+    }
+}
+
 // Walks the members of the object the text holds, in order: `member` gets
-// each key as written (quotes included) and where its value begins and
-// ends, and may stop the walk by returning false. False when stopped, or
-// when the text is no object as far as the walk can tell (cut off, another
-// value, a key without its colon). A UTF-8 byte order mark before it is
-// passed over, as the JSON reader passes it.
-bool ForEachMember(const QByteArray& text,
-                   const std::function<bool(QByteArrayView key, qsizetype valueAt, qsizetype valueEnd)>& member)
+// each key as written (quotes included) and where its value begins, and
+// returns where the value ends, or -1 to stop the walk. False when stopped,
+// or when the text is no object as far as the walk can tell (cut off,
+// another value, a key without its colon). A UTF-8 byte order mark before
+// it is passed over, as the JSON reader passes it.
+bool ForEachMember(const QByteArray& text, const std::function<qsizetype(QByteArrayView key, qsizetype valueAt)>& member)
 {
     qsizetype i = SkipBlanks(text, text.startsWith("\xEF\xBB\xBF") ? 3 : 0);
     if (i >= text.size() || text[i] != '{')
@@ -210,9 +237,8 @@ bool ForEachMember(const QByteArray& text,
         i = SkipBlanks(text, i);
         if (i >= text.size() || text[i] != ':')
             return false;
-        const qsizetype valueAt = SkipBlanks(text, i + 1);
-        i = SkipValue(text, valueAt);
-        if (!member(key, valueAt, i))
+        i = member(key, SkipBlanks(text, i + 1));
+        if (i < 0)
             return false;
     }
 }
@@ -235,9 +261,9 @@ TPortalPage ReadPortalPage(const QByteArray& body)
     // The reader keeps the last of two members of one name; a second count
     // is found in the text only.
     int counts = 0;
-    ForEachMember(json, [&counts](QByteArrayView key, qsizetype, qsizetype) {
+    ForEachMember(json, [&](QByteArrayView key, qsizetype valueAt) -> qsizetype {
         counts += ReadsKey(key, QLatin1StringView("count")) ? 1 : 0;
-        return counts < 2;
+        return counts < 2 ? SkipValue(json, valueAt) : -1;
     });
     if (counts > 1)
         return page;
@@ -249,6 +275,7 @@ TPortalPage ReadPortalPage(const QByteArray& body)
             page.Count = qint64(number);
     }
     const QJsonArray entries = results.toArray();
+    page.Results = entries;
     page.Entries = entries.size();
     page.RecordKeys = RecordKeysOf(entries);
     if (!entries.isEmpty()) {
@@ -266,31 +293,59 @@ std::optional<TResultsText> ResultsListText(const QByteArray& decoded)
 {
     std::optional<TResultsText> list;
     bool heldSomething = false;   // a "results" so far holds more than an empty list
-    const bool walked = ForEachMember(decoded, [&](QByteArrayView key, qsizetype valueAt, qsizetype valueEnd) {
+    const bool walked = ForEachMember(decoded, [&](QByteArrayView key, qsizetype valueAt) -> qsizetype {
         if (!ReadsKey(key, QLatin1StringView("results")))
-            return true;
+            return SkipValue(decoded, valueAt);
         // A later "results" replaces an earlier one in the JSON reader, but
         // the text of the earlier one stays; and a key that lost the comma
         // before its closing quote reads "results" here only. Either way the
         // text cannot show which list is the reader's, unless every earlier
         // one is an empty list.
         if (heldSomething)
-            return false;
+            return -1;
         list.reset();
         if (valueAt >= decoded.size() || decoded[valueAt] != '[') {
             heldSomething = true;
-            return true;
+            return SkipValue(decoded, valueAt);
         }
-        TResultsText found{{valueAt, valueEnd}, std::nullopt};
-        const qsizetype entryAt = SkipBlanks(decoded, valueAt + 1);
-        if (entryAt < valueEnd && decoded[entryAt] != ']') {
-            heldSomething = true;
-            found.First = TTextSpan{entryAt - valueAt, SkipValue(decoded, entryAt) - valueAt};
-        }
-        list = found;
-        return true;
+        // The entries are found in the one pass that finds the list's end.
+        TResultsText found;
+        const qsizetype end = WalkListEntries(decoded, valueAt, found.Entries);
+        if (end < 0)
+            return -1;
+        found.List = {valueAt, end};
+        heldSomething = !found.Entries.empty();
+        list = std::move(found);
+        return end;
     });
     return walked ? list : std::nullopt;
+}
+
+bool ReadPageEntries(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
+                     const TEntryReader& read, bool inParts)
+{
+    const qsizetype n = page.Results.size();
+    if (qsizetype(list.Entries.size()) != n)
+        return false;
+    std::atomic<bool> sound = true;
+    auto readPart = [&](const QJsonArray entries, qsizetype from, qsizetype to) {
+        const QByteArrayView text(decoded);
+        for (qsizetype i = from; i < to && sound.load(std::memory_order_relaxed); ++i) {
+            const TTextSpan& entry = list.Entries[size_t(i)];
+            if (!read(i, text.sliced(entry.From, entry.To - entry.From), entries.at(i)))
+                sound = false;
+        }
+    };
+    // As the hashing of the records: the parts share the reader's data, each
+    // on a copy of the list of its own.
+    const qsizetype parts = inParts ? std::clamp<qsizetype>(n / PartSize, 1, MostParts) : 1;
+    std::vector<std::future<void>> others;
+    for (qsizetype p = 1; p < parts; ++p)
+        others.push_back(std::async(std::launch::async, readPart, page.Results, n * p / parts, n * (p + 1) / parts));
+    readPart(page.Results, 0, n / parts);
+    for (auto& other : others)
+        other.get();
+    return sound;
 }
 
 TPortalPaging::TStep TPortalPaging::Take(const TPortalPage& page)

@@ -4,7 +4,11 @@
 // body as it came: the text decoding removes the commas before quotes, after
 // which the answer is no longer JSON.
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QSet>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +26,7 @@ struct TPortalPage {
     size_t FirstKey = 0;
     size_t LastKey = 0;
     bool FirstIsRecord = false;     // the first entry is an object
+    QJsonArray Results;             // the list as the reader reads it
 };
 
 // Reads the page from the body as it came (UTF-8, else Windows-1252 as the
@@ -37,24 +42,18 @@ struct TTextSpan {
 };
 
 // Where the "results" list lies in the answer's decoded text
-// (DecodeWebBodyToUtf8 of the body): the list the JSON reader takes, the
-// last of that name, its key read with its escapes decoded as the reader
-// reads it. The decoding keeps every quote, backslash and bracket, so the
-// strings and nesting are those of the body; a key's text changes only by
-// the escape table (never into a letter) and where a comma before its
-// closing quote is dropped. The records are read from this text alone:
-// whatever else the answer holds (a list under another key, a "results"
-// nested in another member) the reader ignores, and so must the text
-// patterns.
+// (DecodeWebBodyToUtf8 of the body), and where each of its entries lies: the
+// list the JSON reader takes, the last of that name, its key read with its
+// escapes decoded as the reader reads it. The decoding keeps every quote,
+// backslash and bracket, so the strings and nesting are those of the body;
+// a key's text changes only by the escape table (never into a letter) and
+// where a comma before its closing quote is dropped. The records are read
+// from this text alone: whatever else the answer holds (a list under
+// another key, a "results" nested in another member) the reader ignores,
+// and so must the text patterns.
 struct TResultsText {
     TTextSpan List;                  // from its opening bracket to past its closing one
-    std::optional<TTextSpan> First;  // its first entry, in the list's own text (List.From is 0 there)
-
-    // The list's own text, sharing the bytes of `decoded` (which must outlive it).
-    QByteArray TextIn(const QByteArray& decoded) const
-    {
-        return QByteArray::fromRawData(decoded.constData() + List.From, List.To - List.From);
-    }
+    std::vector<TTextSpan> Entries;  // each entry, whatever it holds, in order
 };
 
 // None when the text holds no such list (no object, no "results" list last
@@ -62,6 +61,19 @@ struct TResultsText {
 // empty list: its text could be taken for the records, and it may be the
 // reader's list where a later key reads "results" in the decoded text only.
 std::optional<TResultsText> ResultsListText(const QByteArray& decoded);
+
+// Reads a page entry by entry: `read` gets the index of an entry, its text
+// (within `decoded`, the text the list was found in) and what the JSON
+// reader read at the same index of its list, and says whether the entry is
+// sound. Each entry is read on its own, so nothing of one entry can join
+// another's. False when the text and the reader count the entries
+// differently (the text's list is then not the reader's) or when an entry
+// is not sound; the reading stops there. With `inParts` a long list is read
+// in parts by helper threads at once, each part in order: `read` must then
+// touch nothing but what belongs to its entry.
+using TEntryReader = std::function<bool(qsizetype index, QByteArrayView text, const QJsonValue& value)>;
+bool ReadPageEntries(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
+                     const TEntryReader& read, bool inParts = false);
 
 // The pages of one list, in the order they are asked for. Offsets alone
 // cannot show records that move while the pages are read, so every later

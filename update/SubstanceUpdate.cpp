@@ -10,6 +10,7 @@
 #include "framework/RegEx.h"
 #include "framework/Text.h"
 #include <QHash>
+#include <QJsonObject>
 #include <QSet>
 
 const char* const SubstanceColumnList =
@@ -87,77 +88,99 @@ QString MetaboliteAddress(const QString& portalRoot, qint64 offset)
     return offset == 0 ? first : first + "&offset=" + QString::number(offset);
 }
 
-std::vector<TSubstancePair> FindSubstancePairs(const QByteArray& answer)
+std::vector<TSubstancePair> FindSubstancePairs(QByteArrayView text)
 {
-    static const TRegEx pattern(R"RE("([a-zA-Z1-9]+)":[ ]*(("[^"]+")|([^",]+)|("")))RE");
-    const TMatchCollection matches = pattern.Matches(answer);
+    // JSON blanks may stand on either side of the colon, whatever layout the
+    // portal sends its answer in, and a blank after a bare value is not part
+    // of it.
+    static const TRegEx pattern(R"RE("([a-zA-Z1-9]+)"[ \t\n\r]*:[ \t\n\r]*(("[^"]+")|([^", \t\n\r]+)|("")))RE");
     std::vector<TSubstancePair> pairs;
-    pairs.reserve(matches.Count());
-    for (const TMatch& match : matches.Items)
-        pairs.push_back({match.Group(1), match.Group(2), qsizetype(match.Index) - 1});
+    pattern.ForEachMatch(QByteArray::fromRawData(text.data(), text.size()), [&](const qsizetype* offsets, int) {
+        pairs.push_back({text.sliced(offsets[2], offsets[3] - offsets[2]).toByteArray(),
+                         text.sliced(offsets[4], offsets[5] - offsets[4]).toByteArray()});
+    });
     return pairs;
 }
 
-bool ParseSubstanceRecords(const QByteArray& answer, const QStringList& tableColumns,
-                           TSubstanceRecords& result, TTextSpan repeated)
+namespace {
+// Whether the JSON reader sees a record in the entry.
+bool ReaderSeesRecord(const QJsonValue& entry)
+{
+    if (!entry.isObject())
+        return false;
+    const QJsonObject object = entry.toObject();
+    return object.contains(QLatin1StringView("name")) && object.contains(QLatin1StringView("initialTimestamp"));
+}
+}
+
+bool ParseSubstanceRecords(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
+                           const QStringList& tableColumns, TSubstanceRecords& result, bool repeated)
 {
     result = {};
     QHash<QString, QString> columnByLowerName;
     for (const QString& column : tableColumns)
         columnByLowerName.insert(AsciiLower(column), column);
 
-    const std::vector<TSubstancePair> pairs = FindSubstancePairs(answer);
-    result.PairCount = int(pairs.size());
     std::vector<QByteArray> firstKeys;
-    bool inRecord = false;
-    bool isRepeated = false;
-    size_t keyIndex = 0;
-    QVariantList values;
-    for (const TSubstancePair& pair : pairs) {
-        if (!inRecord) {
-            // Pairs between records belong to none.
-            if (pair.Key != "name")
-                continue;
-            inRecord = true;
-            isRepeated = repeated.Contains(pair.At);
-            keyIndex = 0;
-            values.clear();
-        } else if (pair.Key == "initialTimestamp") {
-            if (result.Columns.isEmpty()) {
-                // The first record fixes the columns.
-                QSet<QString> seen;
-                for (const QByteArray& key : firstKeys) {
-                    const QString lower = AsciiLower(QString::fromUtf8(key));
-                    const auto column = columnByLowerName.constFind(lower);
-                    if (column == columnByLowerName.constEnd() || seen.contains(lower))
-                        return false;
-                    seen.insert(lower);
-                    result.Columns << column.value();
+    const bool sound = ReadPageEntries(decoded, list, page, [&](qsizetype index, QByteArrayView text, const QJsonValue& entry) {
+        const bool cameBefore = repeated && index == 0;
+        const std::vector<TSubstancePair> pairs = FindSubstancePairs(text);
+        result.PairCount += int(pairs.size());
+        bool inRecord = false;
+        bool hasRecord = false;
+        size_t keyIndex = 0;
+        QVariantList values;
+        for (const TSubstancePair& pair : pairs) {
+            if (!inRecord) {
+                // Pairs around the record belong to none; a second record
+                // in one entry is not the list's.
+                if (pair.Key != "name")
+                    continue;
+                if (hasRecord)
+                    return false;
+                inRecord = hasRecord = true;
+                keyIndex = 0;
+            } else if (pair.Key == "initialTimestamp") {
+                if (result.Columns.isEmpty()) {
+                    // The first record fixes the columns.
+                    QSet<QString> seen;
+                    for (const QByteArray& key : firstKeys) {
+                        const QString lower = AsciiLower(QString::fromUtf8(key));
+                        const auto column = columnByLowerName.constFind(lower);
+                        if (column == columnByLowerName.constEnd() || seen.contains(lower))
+                            return false;
+                        seen.insert(lower);
+                        result.Columns << column.value();
+                    }
+                } else if (keyIndex != firstKeys.size()) {
+                    return false;
                 }
-            } else if (keyIndex != firstKeys.size()) {
+                inRecord = false;
+                continue;
+            } else if (pair.Key == "name") {
+                return false;   // a record that never ended
+            }
+
+            if (result.Columns.isEmpty()) {
+                firstKeys.push_back(pair.Key);
+            } else if (keyIndex >= firstKeys.size() || firstKeys[keyIndex] != pair.Key) {
                 return false;
             }
-            if (!isRepeated)
-                result.Records.push_back(values);
-            inRecord = false;
-            continue;
-        } else if (pair.Key == "name") {
-            return false;   // a record that never ended
+            ++keyIndex;
+            QVariant value;
+            if (!ParameterValue(pair.Value, value))
+                return false;
+            values << value;
         }
-
-        if (result.Columns.isEmpty()) {
-            firstKeys.push_back(pair.Key);
-        } else if (keyIndex >= firstKeys.size() || firstKeys[keyIndex] != pair.Key) {
+        // A record still open at the end of its entry was cut off; and the
+        // text must read a record where the reader sees one, and only there.
+        if (inRecord || hasRecord != ReaderSeesRecord(entry))
             return false;
-        }
-        ++keyIndex;
-        QVariant value;
-        if (!ParameterValue(pair.Value, value))
-            return false;
-        values << value;
-    }
-    // A record still open at the end was cut off.
-    return !inRecord && !result.Columns.isEmpty();
+        if (hasRecord && !cameBefore)
+            result.Records.push_back(values);
+        return true;
+    });
+    return sound && !result.Columns.isEmpty();
 }
 
 TUpdateOutcome ReplaceSubstanceRows(TUpdateContext& context, const TSubstanceRecords& records)
@@ -271,12 +294,8 @@ TUpdateOutcome RunSubstanceUpdate(TUpdateContext& context)
             if (!overlapping || page.Entries > 0) {
                 const QByteArray text = DecodeWebBodyToUtf8(body);
                 const std::optional<TResultsText> list = ResultsListText(text);
-                const qint64 newRecords = qint64(page.RecordKeys.size() - paging.RepeatedRecords(page));
                 TSubstanceRecords pageRecords;
-                if (!list || (page.Entries > 0) != list->First.has_value()
-                    || !ParseSubstanceRecords(list->TextIn(text), tableColumns, pageRecords,
-                                              overlapping ? *list->First : TTextSpan())
-                    || qint64(pageRecords.Records.size()) > newRecords
+                if (!list || !ParseSubstanceRecords(text, *list, page, tableColumns, pageRecords, overlapping)
                     || (overlapping && pageRecords.Columns != records.Columns))
                     return StopWith(progress, CorruptMessage, TUpdateOutcome::DataCorrupt);
                 if (!overlapping)

@@ -47,6 +47,62 @@ QByteArray PortalListAnswer(const std::vector<QByteArray>& records, const QStrin
     return PortalEnvelope(query, total, records, query.Offset, last);
 }
 
+QByteArray PrettyPrinted(const QByteArray& answer, bool breakAfterColons)
+{
+    // The members keep their order (a JSON writer would sort them): only
+    // blanks and line breaks are put between the tokens.
+    QByteArray out;
+    int depth = 0;
+    bool inString = false;
+    auto lineBreak = [&out](int indent) { out += '\n' + QByteArray(2 * indent, ' '); };
+    for (qsizetype i = 0; i < answer.size(); ++i) {
+        const char c = answer[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < answer.size())
+                out += answer[++i];
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            out += c;
+            break;
+        case '{':
+        case '[':
+            out += c;
+            lineBreak(++depth);
+            break;
+        case '}':
+        case ']':
+            lineBreak(--depth);
+            out += c;
+            break;
+        case ',':
+            out += c;
+            lineBreak(depth);
+            break;
+        case ':':
+            out += ':';
+            if (breakAfterColons)
+                lineBreak(depth + 1);
+            else
+                out += ' ';
+            break;
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out + '\n';
+}
+
 std::vector<QByteArray> MovedList(const std::vector<QByteArray>& records, qint64 lostAtFront,
                                   const std::vector<QByteArray>& gainedAtEnd)
 {

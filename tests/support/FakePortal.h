@@ -26,6 +26,12 @@ QByteArray PortalEnvelope(PortalQuery echo, qint64 count, const std::vector<QByt
 // limit, every record from the offset.
 QByteArray PortalListAnswer(const std::vector<QByteArray>& records, const QString& target);
 
+// The same answer in another JSON layout, its members in their order:
+// indented, a line break after every member and bracket and a blank after
+// every colon, or with `breakAfterColons` a line break and indentation
+// there instead.
+QByteArray PrettyPrinted(const QByteArray& answer, bool breakAfterColons = false);
+
 // The list as it stands once it has lost its first `lostAtFront` records and
 // gained `gainedAtEnd`: for a portal whose list changes between two pages.
 std::vector<QByteArray> MovedList(const std::vector<QByteArray>& records, qint64 lostAtFront,

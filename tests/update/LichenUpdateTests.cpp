@@ -93,10 +93,14 @@ TEST_F(LichenUpdateTest, ReplacesTheRowsKeepsABackupAndRecordsTheDate)
         expectedRequests << Portal + AttributeTarget(id);
     EXPECT_EQ(requests, expectedRequests);
 
+    // Every attribute lists Usnea hirta with usnic acid: the pair is stored
+    // once, where it came first.
     QStringList expectedRows;
-    for (const char* id : MorphologyAttributeIds)
-        expectedRows << QString("Cladonia rangiferina|Atranorin %1|Cladonia").arg(id)
-                     << "Usnea hirta|usnic acid|Usnea";
+    for (const char* id : MorphologyAttributeIds) {
+        expectedRows << QString("Cladonia rangiferina|Atranorin %1|Cladonia").arg(id);
+        if (expectedRows.size() == 1)
+            expectedRows << "Usnea hirta|usnic acid|Usnea";
+    }
     // Usnea HIRTA is held already (compared without case); Lecanora with
     // Zeorin was not downloaded and so is added again.
     expectedRows << "Parmelia sulcata|usnic acid|Parmelia"
@@ -187,13 +191,14 @@ class LichenLengthGate : public LichenUpdateTest, public ::testing::WithParamInt
 
 TEST_P(LichenLengthGate, NeedsAThousandBytesOfRows)
 {
-    // One row ("Aa","S","Aa") of 15 bytes per attribute, the last one
+    // One row ("Aa","S","Aa") of 15 bytes per attribute, each with a
+    // substance letter of its own (a pair is stored once), the last one
     // lengthened by digits that do not change its genus.
     const int base = 23 * 16 - 1;
     const int extra = GetParam().length - base - 1;
     for (size_t i = 0; i < MorphologyAttributeIds.size(); ++i) {
         const QString lichen = i + 1 < MorphologyAttributeIds.size() ? "Aa" : "Aa " + QString(extra, '1');
-        lists[AttributePath(MorphologyAttributeIds[i])] = MorphologyRecords({{"S", lichen}});
+        lists[AttributePath(MorphologyAttributeIds[i])] = MorphologyRecords({{QString(QChar('A' + int(i))), lichen}});
     }
     EXPECT_EQ(Run(), GetParam().outcome);
     if (GetParam().outcome == TUpdateOutcome::Complete) {
@@ -289,9 +294,9 @@ TEST_F(LichenUpdateTest, KeepsTheTableIndexesAndTheirDefinitions)
     EXPECT_EQ(TableRows(definitions), updated);
     EXPECT_EQ(settings(), connectionSettings);
     EXPECT_EQ(db.Scalar("PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(db.Count("Lichens"), 48);
+    EXPECT_EQ(db.Count("Lichens"), 26);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens INDEXED BY LichensBySubstance WHERE Substance = 'usnic acid'"),
-              "25");
+              "3");
 
     // A rejected insert: rows and indexes as they were.
     const QStringList rows = Lichens();
@@ -306,7 +311,7 @@ TEST_F(LichenUpdateTest, KeepsTheTableIndexesAndTheirDefinitions)
 }
 // The sorting settings are set back also when making an index fails: a
 // unique index on the lichen names cannot be made again over the download,
-// which names "Usnea hirta" under every attribute.
+// which names "Cladonia rangiferina" under every attribute.
 TEST_F(LichenUpdateTest, AnIndexThatCannotBeMadeAgainLeavesRowsIndexesAndSettingsAsTheyWere)
 {
     db.Exec("CREATE UNIQUE INDEX OneRowEachLichen ON Lichens(Lichen)");
@@ -344,7 +349,7 @@ TEST_F(LichenUpdateTest, AFailingReconciliationKeepsTheDownloadAndSetsNoDate)
             "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
 
     EXPECT_EQ(Run(), TUpdateOutcome::FinishFailed);
-    EXPECT_EQ(db.Count("Lichens"), 46) << "downloaded rows kept, the reconciled one rolled back";
+    EXPECT_EQ(db.Count("Lichens"), 24) << "downloaded rows kept, the reconciled one rolled back";
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE Lichen = 'Usnea alpina'"), "0");
     EXPECT_EQ(Backup(), OldRows());
     ASSERT_EQ(Messages().size(), 1);
@@ -432,6 +437,9 @@ protected:
         return RunLichenUpdate(context);
     }
     static constexpr int RequestGuard = 500;
+    // The rows of the attributes served as usual besides 254: a pair of its
+    // own each, and the pair they all list, once.
+    static constexpr int RegularRows = 22 + 1;
 
     static QString PageTarget(const char* id, qint64 offset)
     {
@@ -503,7 +511,7 @@ TEST_F(LichenUpdateOverHttp, AsksForTheNextPageWhileTheCountSaysMore)
 
         EXPECT_EQ(RunOverHttp(), TUpdateOutcome::Complete);
         EXPECT_EQ(server.Requests(), ExpectedRequests(c.offsets));
-        EXPECT_EQ(db.Count("Lichens"), 44 + c.pairs);
+        EXPECT_EQ(db.Count("Lichens"), RegularRows + c.pairs);
         EXPECT_EQ(PagedRows(), std::pair(c.pairs, c.pairs));
         EXPECT_EQ(Messages(), QStringList({"Complete"}));
         EXPECT_EQ(progress.Positions.mid(0, 23).last(), 92) << "one step per attribute, not per page";
@@ -704,6 +712,61 @@ const PortalBehaviour PortalBehaviours[] = {
          return RealPage(list, q, Total(list));
      },
      TUpdateOutcome::DataCorrupt, 2},
+    // Each record is read on its own: a record gives its own pair or none,
+    // also where two halves would pair up by position.
+    {"a record with a substance and no lichen on the first page", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r)).replace("\"Pagedgenus lichen6\"", "null");
+     },
+     TUpdateOutcome::DataCorrupt, 1},
+    {"records with a substance only and a lichen only on the first page", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r))
+             .replace("\"Pagedgenus lichen6\"", "null")
+             .replace("\"Paged substance 8\"", "null");
+     },
+     TUpdateOutcome::DataCorrupt, 1},
+    {"a record with a lichen and no substance on a later page", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r)).replace("\"Paged substance 15000\"", "null");
+     },
+     TUpdateOutcome::DataCorrupt, 2},
+    {"records with a lichen only and a substance only on a later page", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r))
+             .replace("\"Paged substance 15000\"", "null")
+             .replace("\"Pagedgenus lichen15002\"", "null");
+     },
+     TUpdateOutcome::DataCorrupt, 2},
+    // The pairs would still be as many as the records.
+    {"a second pair inside a record while another holds none", 5001,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r))
+             .replace("\"Pagedgenus lichen100\",\"author\":\"(L.) Ach.\"}",
+                      "\"Pagedgenus lichen100\",\"author\":\"(L.) Ach.\"},"
+                      "\"more\":{\"charStateName\":\"Extra substance\",\"sciname\":\"Extragenus extra\"}");
+     },
+     TUpdateOutcome::DataCorrupt, 1, 0, {}, {4000}},
+    {"a record whose keys are written with escapes", 25000,
+     [](const auto& r, PortalQuery q, int) {
+         return RealPage(r, q, Total(r))
+             .replace("\"charStateName\":\"Paged substance 7\",\"taxon\":{\"tid\":1007,\"sciname\"",
+                      "\"ch\\u0061rStateName\":\"Paged substance 7\",\"taxon\":{\"tid\":1007,\"sci\\u006eame\"");
+     },
+     TUpdateOutcome::DataCorrupt, 1},
+    // Any JSON layout is read whole.
+    {"pretty-printed pages", 25000,
+     [](const auto& r, PortalQuery q, int) { return PrettyPrinted(RealPage(r, q, Total(r))); },
+     TUpdateOutcome::Complete, 3, 25000},
+    {"pretty-printed later pages", 25000,
+     [](const auto& r, PortalQuery q, int request) {
+         const QByteArray page = RealPage(r, q, Total(r));
+         return request == 1 ? page : PrettyPrinted(page);
+     },
+     TUpdateOutcome::Complete, 3, 25000},
+    {"line breaks after the colons", 10037,
+     [](const auto& r, PortalQuery q, int) { return PrettyPrinted(RealPage(r, q, Total(r)), true); },
+     TUpdateOutcome::Complete, 2, 10037},
     {"an empty page while the count says more", 10,
      [](const auto& r, PortalQuery q, int request) {
          return request == 1 ? PortalEnvelope(q, Total(r), r, 0, 2) : PortalEnvelope(q, Total(r), r, 0, 0);
@@ -738,7 +801,7 @@ TEST_P(LichenPortalBehaviour, TakesEveryRecordOnceOrTouchesNothing)
     EXPECT_EQ(AttributeRequests("254").size(), c.requests);
     if (c.outcome == TUpdateOutcome::Complete) {
         EXPECT_EQ(PagedRows(), std::pair(c.pairs, c.pairs)) << "every record once";
-        EXPECT_EQ(db.Count("Lichens"), 44 + c.pairs);
+        EXPECT_EQ(db.Count("Lichens"), RegularRows + c.pairs);
         EXPECT_EQ(Messages(), QStringList({"Complete"}));
         EXPECT_EQ(server.Requests().size(), 22 + c.requests);
     } else {
@@ -790,9 +853,46 @@ TEST_F(LichenUpdateOverHttp, AsksForEveryAttributeInOrder)
     for (const char* id : MorphologyAttributeIds)
         expected << AttributeTarget(id);
     EXPECT_EQ(server.Requests(), expected);
-    EXPECT_EQ(db.Count("Lichens"), 46);
+    EXPECT_EQ(db.Count("Lichens"), 24);
     EXPECT_EQ(Backup(), OldRows());
     EXPECT_EQ(Messages(), QStringList({"Complete"}));
+}
+
+// A remark in brackets after a substance or a lichen is cut off with the
+// blanks before it: no stored value ends in a blank, so the lichen is
+// found by its name and listed once.
+TEST_F(LichenUpdateOverHttp, StoresValuesCutBeforeARemarkWithoutTheBlanksBeforeIt)
+{
+    lists[AttributePath("235")] = MorphologyRecords({{"atranorin (major)", "Parmelia sulcata (Hoffm.) Ach."},
+                                                     {"usnic acid", "Parmelia sulcata"},
+                                                     {"zeorin  (minor)", "Usnea hirta  (L.) F.H. Wigg."}});
+    EXPECT_EQ(RunOverHttp(), TUpdateOutcome::Complete);
+    EXPECT_EQ(TableRows("SELECT Lichen, Substance, Genus FROM Lichens ORDER BY rowid LIMIT 3"),
+              QStringList({"Parmelia sulcata|atranorin|Parmelia", "Parmelia sulcata|usnic acid|Parmelia",
+                           "Usnea hirta|zeorin|Usnea"}));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE Lichen LIKE '% ' OR Substance LIKE '% '"), "0");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE Lichen LIKE 'Parmelia sulcata'"), "2");
+    EXPECT_EQ(db.Scalar("SELECT count(DISTINCT Lichen) FROM Lichens WHERE Lichen LIKE 'Parmelia sulcata%'"), "1");
+}
+
+// A pair the portal lists under two attributes, or twice under one, is
+// stored once, where it came first; pairs that differ in any byte are
+// rows of their own.
+TEST_F(LichenUpdateOverHttp, StoresAPairListedTwiceOnce)
+{
+    lists[AttributePath("235")] = MorphologyRecords({{"Atranorin 235", "Cladonia rangiferina"},
+                                                     {"gyrophoric acid", "Umbilicaria deusta"}});
+    lists[AttributePath("272")] = MorphologyRecords({{"gyrophoric acid", "Umbilicaria deusta"},
+                                                     {"gyrophoric acid", "Umbilicaria Deusta"},
+                                                     {"gyrophoric acid", "Umbilicaria deusta"}});
+    EXPECT_EQ(RunOverHttp(), TUpdateOutcome::Complete);
+    EXPECT_EQ(TableRows("SELECT Lichen, Substance FROM Lichens ORDER BY rowid LIMIT 2"),
+              QStringList({"Cladonia rangiferina|Atranorin 235", "Umbilicaria deusta|gyrophoric acid"}));
+    EXPECT_EQ(TableRows("SELECT Lichen FROM Lichens WHERE Substance = 'gyrophoric acid' ORDER BY rowid"),
+              QStringList({"Umbilicaria deusta", "Umbilicaria Deusta"}));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE Lichen = 'Usnea hirta'"), "1");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM (SELECT DISTINCT Lichen, Substance, Genus FROM Lichens)"),
+              QString::number(db.Count("Lichens")));
 }
 
 TEST_F(LichenUpdateOverHttp, ABodyCutOffInTransferChangesNothing)

@@ -8,6 +8,7 @@
 #include "update/SubstanceUpdate.h"
 #include "update/UpdateDates.h"
 #include "update/VersionCheck.h"
+#include "core/WebText.h"
 #include "framework/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,23 @@ QStringList RowTexts(const std::vector<TLichenRow>& rows)
         out << RowText(row);
     return out;
 }
+
+QByteArray SpanText(const QByteArray& text, TTextSpan span)
+{
+    return text.mid(span.From, span.To - span.From);
+}
+
+// A page as the updates read it: its structure by the JSON reader from the
+// body as it came, its decoded text and the list found in that text.
+struct ReadPage {
+    explicit ReadPage(const QByteArray& body)
+        : Page(ReadPortalPage(body)), Text(DecodeWebBodyToUtf8(body)), List(ResultsListText(Text))
+    {
+    }
+    TPortalPage Page;
+    QByteArray Text;
+    std::optional<TResultsText> List;
+};
 
 QStringList RowTexts(const TDownloadedLichens& rows)
 {
@@ -172,53 +190,173 @@ TEST(PortalPage, ResultsListTextIsThatOfTheListTheReaderTakes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const std::optional<TResultsText> found = ResultsListText(c.text);
-        const QByteArray list = found ? found->TextIn(c.text) : QByteArray("<none>");
-        EXPECT_EQ(list, c.list);
-        const std::optional<TTextSpan> first = found ? found->First : std::nullopt;
-        EXPECT_EQ(first ? list.mid(first->From, first->To - first->From) : QByteArray("<none>"), c.first);
+        EXPECT_EQ(found ? SpanText(c.text, found->List) : QByteArray("<none>"), c.list);
+        EXPECT_EQ(found && !found->Entries.empty() ? SpanText(c.text, found->Entries.front()) : QByteArray("<none>"),
+                  c.first);
     }
 }
 
-TEST(MorphologyAnswer, PairsSubstanceAndLichenByPositionAndTakesGenus)
+// The entries of the list, one by one, in any JSON layout: each entry's text
+// as it stands in the decoded text (brackets and quotes in strings, commas
+// the decoding dropped) beside what the reader read at the same index; a
+// text list of another length than the reader's is not the reader's.
+TEST(PortalPage, ReadsTheEntriesOneByOneBesideTheReadersValues)
 {
-    const QByteArray answer =
-        R"({"count":3"results":[)" "\n"
-        R"({"charStateName":"(+)-usnic acid""sciname":"Usnea hirta"})" "\n"
-        R"J({"charStateName":"atranorin (major)""sciname":"Cladonia rangiferina (L.) Weber"})J" "\n"
-        R"({"charStateName":"gyrophoric acid""sciname":"123 unknown"})" "\n]}";
-    TDownloadedLichens rows;
-    QByteArray genus = "Old";
-    ASSERT_EQ(ParseMorphologyAnswer(answer, rows, genus), TMorphologyParse::Ok);
-    EXPECT_EQ(RowTexts(rows), QStringList({"Usnea hirta|(+)-usnic acid|Usnea",
-                                           "Cladonia rangiferina |atranorin |Cladonia",
-                                           "123 unknown|gyrophoric acid|unknown"}));
-    EXPECT_EQ(genus, "unknown");
+    const struct {
+        const char* title;
+        QByteArray body;
+        QList<QByteArray> texts;   // each entry's text
+        QList<int> types;          // the reader's value of each (QJsonValue::Type)
+        bool read;
+    } cases[] = {
+        {"compact", R"({"count":2,"results":[{"a":1},{"b":[2,{"c":"]"}]}]})",
+         {R"({"a":1})", R"({"b":[2,{"c":"]"}]})"}, {QJsonValue::Object, QJsonValue::Object}, true},
+        {"pretty-printed", "{\n  \"results\" : [\n    {\n      \"a\" : 1\n    } ,\n\tnull\r\n  ,  \"x\"\n  ]\n}",
+         {"{\n      \"a\" : 1\n    }", "null", "\"x\""}, {QJsonValue::Object, QJsonValue::Null, QJsonValue::String},
+         true},
+        {"commas before quotes dropped", R"({"results":[1,"a,\"]",true,"b"]})",
+         {"1", R"("a,\"]")", "true", R"("b")"},
+         {QJsonValue::Double, QJsonValue::String, QJsonValue::Bool, QJsonValue::String}, true},
+        {"empty", R"({"results":[ ]})", {}, {}, true},
+        // The decoding turns "results," into "results": the text's list is
+        // then another than the reader's, which is empty.
+        {"another list than the reader's", R"({"results":[],"results,":[{"a":1}]})", {R"({"a":1})"}, {}, false},
+        {"a list the reader cannot read", R"({"results":[{"a":1} {"b":2}]})", {R"({"a":1})", R"({"b":2})"}, {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const ReadPage read(c.body);
+        ASSERT_TRUE(read.List);
+        QList<QByteArray> texts;
+        for (const TTextSpan& span : read.List->Entries)
+            texts << SpanText(read.Text, span);
+        EXPECT_EQ(texts, c.texts);
+        QList<QByteArray> seen;
+        QList<int> types;
+        EXPECT_EQ(ReadPageEntries(read.Text, *read.List, read.Page,
+                                  [&](qsizetype, QByteArrayView text, const QJsonValue& value) {
+                                      seen << text.toByteArray();
+                                      types << int(value.type());
+                                      return true;
+                                  }),
+                  c.read);
+        EXPECT_EQ(seen, c.read ? c.texts : QList<QByteArray>());
+        EXPECT_EQ(types, c.types);
+    }
+    // An entry that is not sound stops the reading there.
+    const ReadPage read(R"({"results":[1,2,3]})");
+    int entries = 0;
+    EXPECT_FALSE(ReadPageEntries(read.Text, *read.List, read.Page,
+                                 [&](qsizetype, QByteArrayView text, const QJsonValue&) { return ++entries, text != "2"; }));
+    EXPECT_EQ(entries, 2);
 }
 
-TEST(MorphologyAnswer, RefusesAnswersThatDoNotPairUp)
+// Each entry of a lichen page gives its own pair or nothing, in any layout;
+// an entry that gives half a pair, more than one, or another pair than the
+// record's own as the reader reads it makes the page corrupt with nothing
+// taken.
+TEST(MorphologyAnswer, ReadsEachEntrysOwnPair)
 {
-    TDownloadedLichens rows;
-    QByteArray genus = "Kept";
-    EXPECT_EQ(ParseMorphologyAnswer("Error", rows, genus), TMorphologyParse::NoSubstance);
-    EXPECT_EQ(ParseMorphologyAnswer(R"({"sciname":"Usnea hirta"})", rows, genus),
-              TMorphologyParse::NoSubstance);
-    // A record with a null substance leaves three lichens for two substances.
-    const QByteArray unequal = R"([{"charStateName":"a""sciname":"Aa bb"}{"charStateName":null"sciname":"Cc dd"})"
-                               R"({"charStateName":"e""sciname":"Ee ff"}])";
-    EXPECT_EQ(ParseMorphologyAnswer(unequal, rows, genus), TMorphologyParse::Corrupt);
-    EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(genus, "Kept");
+    auto page = [](const QList<QByteArray>& records) {
+        return R"({"offset":0,"count":)" + QByteArray::number(records.size()) + R"(,"results":[)" + "\n"
+               + records.join(",\n") + "\n]}";
+    };
+    auto portal = [](const char* substance, const char* lichen) {
+        return QByteArray(R"({"id":1,"charStateName":)") + substance + R"(,"taxon":{"tid":1,"sciname":)" + lichen
+               + R"(,"author":"(L.) Ach."}})";
+    };
+    const QByteArray pretty =
+        "{\n  \"id\" : 2,\n  \"charStateName\" :\n    \"usnic acid\",\n  \"taxon\": {\n\t\"sciname\":\t\"Usnea hirta\"\n  }\n}";
+    const struct {
+        const char* title;
+        QByteArray body;
+        TMorphologyParse parsed;
+        QStringList rows;
+    } cases[] = {
+        {"flat records and the portal's own layout",
+         page({R"({"charStateName":"(+)-usnic acid","sciname":"Usnea hirta"})",
+               R"({"charStateName":"gyrophoric acid","sciname":"123 unknown"})", portal(R"("atranorin")", R"("Cladonia rangiferina")")}),
+         TMorphologyParse::Ok,
+         {"Usnea hirta|(+)-usnic acid|Usnea", "123 unknown|gyrophoric acid|unknown",
+          "Cladonia rangiferina|atranorin|Cladonia"}},
+        {"pretty-printed", page({pretty, portal(R"("atranorin")", R"("Cladonia rangiferina")")}), TMorphologyParse::Ok,
+         {"Usnea hirta|usnic acid|Usnea", "Cladonia rangiferina|atranorin|Cladonia"}},
+        {"blanks before the colon and around members",
+         R"({ "results" : [ { "charStateName" : "atranorin" , "sciname" : "Parmelia sulcata" } ] })",
+         TMorphologyParse::Ok, {"Parmelia sulcata|atranorin|Parmelia"}},
+        {"a remark in brackets after either value",
+         page({portal(R"J("atranorin (major)")J", R"J("Parmelia sulcata (Hoffm.) Ach.")J"),
+               portal(R"J("usnic acid \u00a0 (minor)")J", R"J("Usnea hirta  (L.)")J")}),
+         TMorphologyParse::Ok, {"Parmelia sulcata|atranorin|Parmelia", "Usnea hirta|usnic acid|Usnea"}},
+        {"records of neither and empty texts give nothing",
+         page({portal("null", "null"), portal(R"("")", R"("")"), "{}", "null", portal(R"("s")", R"("Aa b")")}),
+         TMorphologyParse::Ok, {"Aa b|s|Aa"}},
+        {"no entry gives a pair", page({portal("null", "null"), "7"}), TMorphologyParse::NoSubstance, {}},
+        {"no entry at all", page({}), TMorphologyParse::NoSubstance, {}},
+        {"pairs of three records crossed by position",
+         page({R"({"charStateName":"usnic acid","sciname":null})", R"({"charStateName":"atranorin","sciname":"Parmelia X"})",
+               R"({"charStateName":null,"sciname":"Usnea Y"})"}),
+         TMorphologyParse::Corrupt, {}},
+        {"a second pair inside a record while another holds none",
+         page({portal(R"("s1")", R"("Aa one")").chopped(1) + R"(,"more":{"charStateName":"s2","sciname":"Bb two"}})",
+               portal("null", "null")}),
+         TMorphologyParse::Corrupt, {}},
+        {"a substance without a lichen", page({portal(R"("s1")", R"("Aa one")"), portal(R"("s2")", "null")}),
+         TMorphologyParse::Corrupt, {}},
+        {"a lichen without a substance", page({portal("null", R"("Aa one")")}), TMorphologyParse::Corrupt, {}},
+        {"a value of nothing but a remark", page({portal(R"J(" (major)")J", R"("Aa one")")}), TMorphologyParse::Corrupt,
+         {}},
+        {"one key written with an escape",
+         page({portal(R"("s1")", R"("Aa one")").replace("sciname", "sci\\u006eame")}), TMorphologyParse::Corrupt, {}},
+        {"both keys written with an escape",
+         page({portal(R"("s1")", R"("Aa one")").replace("sciname", "sci\\u006eame").replace("charState", "ch\\u0061rState")}),
+         TMorphologyParse::Corrupt, {}},
+        {"a pair nested deeper than the record's own",
+         page({R"({"id":1,"charStateName":null,"taxon":{"sciname":null},"x":{"y":{"charStateName":"s","sciname":"Aa b"}}})"}),
+         TMorphologyParse::Corrupt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const ReadPage read(c.body);
+        ASSERT_TRUE(read.Page.IsList);
+        ASSERT_TRUE(read.List);
+        TDownloadedLichens rows;
+        rows.Append("Held lichen", "held");
+        QByteArray genus = "Kept";
+        EXPECT_EQ(ParseMorphologyPage(read.Text, *read.List, read.Page, rows, genus), c.parsed);
+        const QStringList stored = RowTexts(rows).mid(1);
+        EXPECT_EQ(stored, c.rows);
+        EXPECT_EQ(genus, c.rows.isEmpty() ? QString("Kept") : c.rows.last().section('|', 2));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_FALSE(rows[i].Lichen.endsWith(' ')) << rows[i].Lichen.toByteArray().toStdString();
+            EXPECT_FALSE(rows[i].Substance.endsWith(' ')) << rows[i].Substance.toByteArray().toStdString();
+        }
+    }
 }
 
-// A later page: exactly the values of its first record are left out, so
-// the others pair up by themselves whatever that record held.
+// An answer in which no list is found gives nothing; whether it names a
+// substance tells an error page from a corrupt answer.
+TEST(MorphologyAnswer, AnAnswerWithoutAListNamesASubstanceOrNot)
+{
+    EXPECT_FALSE(ResultsListText("Error"));
+    EXPECT_FALSE(NamesASubstance("Error"));
+    EXPECT_FALSE(ResultsListText(R"({"sciname":"Usnea hirta"})"));
+    EXPECT_FALSE(NamesASubstance(R"({"sciname":"Usnea hirta"})"));
+    EXPECT_TRUE(NamesASubstance(R"({"charStateName"  :"a"})"));
+    EXPECT_TRUE(NamesASubstance("{\"charStateName\":\n\"a\"}"));
+}
+
+// A later page: its first entry, the record the page before ended with, is
+// read as any other and its pair left out, so the others pair up by
+// themselves whatever that record held.
 TEST(MorphologyAnswer, LeavesOutTheRepeatedRecordOfALaterPage)
 {
     auto record = [](const char* substance, const char* lichen) {
-        return QByteArray(R"({"id":1"charStateName":)") + substance + R"("taxon":{"sciname":)" + lichen + "}}";
+        return QByteArray(R"({"id":1,"charStateName":)") + substance + R"(,"taxon":{"sciname":)" + lichen + "}}";
     };
     auto page = [](const QList<QByteArray>& records) {
-        return R"({"offset":9999"count":3"results":[)" "\n" + records.join(",\n") + "\n]}";
+        return R"({"offset":9999,"count":3,"results":[)" "\n" + records.join(",\n") + "\n]}";
     };
     const QByteArray both = record(R"("s2")", R"("Bb two")");
     const struct {
@@ -236,17 +374,39 @@ TEST(MorphologyAnswer, LeavesOutTheRepeatedRecordOfALaterPage)
          TMorphologyParse::Corrupt, {}},
         {"a substance without lichen after it", page({both, record(R"("s3")", "null")}), TMorphologyParse::Corrupt,
          {}},
+        {"a repeated record that is half a pair", page({record(R"("s1")", "null"), both}), TMorphologyParse::Corrupt,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const std::optional<TResultsText> list = ResultsListText(c.text);
-        ASSERT_TRUE(list && list->First);
+        const ReadPage read(c.text);
+        ASSERT_TRUE(read.List);
         TDownloadedLichens rows;
         QByteArray genus = "Kept";
-        EXPECT_EQ(ParseMorphologyAnswer(list->TextIn(c.text), rows, genus, list->First), c.parsed);
+        EXPECT_EQ(ParseMorphologyPage(read.Text, *read.List, read.Page, rows, genus, true), c.parsed);
         EXPECT_EQ(RowTexts(rows), c.rows);
         EXPECT_EQ(genus, c.rows.isEmpty() ? "Kept" : "Bb");
     }
+}
+
+// A pair is one row, the first one, whatever rows lie between its
+// repetitions; pairs that differ in any byte are rows of their own.
+TEST(MorphologyAnswer, KeepsEachPairInItsFirstRowOnly)
+{
+    TDownloadedLichens rows;
+    const std::pair<const char*, const char*> appended[] = {
+        {"Aa b", "s"}, {"Aa b", "t"}, {"Aa b", "s"}, {"Aa B", "s"}, {"Aa b", "s "}, {"Aa bs", ""}, {"Aa b", "t"},
+        {"Cc d", "s"}, {"Aa b", "s"},
+    };
+    for (const auto& [lichen, substance] : appended)
+        rows.Append(lichen, substance);
+    rows.DropRepeatedPairs();
+    EXPECT_EQ(RowTexts(rows), QStringList({"Aa b|s|Aa", "Aa b|t|Aa", "Aa B|s|Aa", "Aa b|s |Aa", "Aa bs||Aa",
+                                           "Cc d|s|Cc"}));
+    rows.Append("Cc d", "s");
+    rows.Append("Ee f", "s");
+    rows.DropRepeatedPairs();
+    EXPECT_EQ(RowTexts(rows).mid(5), QStringList({"Cc d|s|Cc", "Ee f|s|Ee"}));
 }
 
 TEST(MorphologyAnswer, ValuesLengthCountsTheBytesOfTheValuesList)
@@ -337,16 +497,50 @@ TEST(SubstanceAnswer, FindsPairsOfEveryValueForm)
     EXPECT_EQ(pairs[5].Value, "\"a b\"");
 }
 
+// JSON blanks on either side of the colon, line breaks included, leave the
+// value as it is; a blank after a bare value is not part of it.
+TEST(SubstanceAnswer, FindsPairsInAnyLayout)
+{
+    const struct {
+        QByteArray text;
+        QByteArray value;
+    } cases[] = {
+        {"\"A\" :\n    12 ,\n", "12"},
+        {"\"A\":\n\t\"x y\"\n", "\"x y\""},
+        {"\"A\":\r\n\"\"", "\"\""},
+        {"\"A\": null\n}", "null"},
+        {"\"A\"\t:\ttrue\r\n", "true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto pairs = FindSubstancePairs(c.text);
+        ASSERT_EQ(pairs.size(), 1u);
+        EXPECT_EQ(pairs[0].Key, "A");
+        EXPECT_EQ(pairs[0].Value, c.value);
+    }
+}
+
+namespace {
+// The records of a page as the update reads them; false also where no list
+// is found.
+bool ParsePage(const QByteArray& body, const QStringList& columns, TSubstanceRecords& records,
+               bool repeated = false)
+{
+    const ReadPage read(body);
+    return read.List && ParseSubstanceRecords(read.Text, *read.List, read.Page, columns, records, repeated);
+}
+}
+
 TEST(SubstanceAnswer, ParsesRecordsIntoBoundValues)
 {
     const QStringList columns = {"name", "A", "Notes", "GLossID", "M"};
     const QByteArray answer =
-        R"({"count":2"results":[)" "\n"
-        R"({"name":"Atranorin""A":75"Notes":"""M":-1.5e2"initialTimestamp":"2020"})" "\n"
-        R"({"id":7"name":"Usnic acid""A":null"Notes":"yes""M":true"initialTimestamp":"2021"})" "\n"
-        R"(]"next":"x""more":"y"})";
+        R"({"count":2,"results":[)" "\n"
+        R"({"name":"Atranorin","A":75,"Notes":"","M":-1.5e2,"initialTimestamp":"2020"},)" "\n"
+        R"({"id":7,"name":"Usnic acid","A":null,"Notes":"yes","M":true,"initialTimestamp":"2021"})" "\n"
+        R"(],"next":"x","more":"y"})";
     TSubstanceRecords records;
-    ASSERT_TRUE(ParseSubstanceRecords(answer, columns, records));
+    ASSERT_TRUE(ParsePage(answer, columns, records));
     EXPECT_EQ(records.Columns, QStringList({"name", "A", "Notes", "M"}));
     ASSERT_EQ(records.Records.size(), 2u);
     EXPECT_EQ(records.Records[0][0].toString(), "Atranorin");
@@ -356,37 +550,72 @@ TEST(SubstanceAnswer, ParsesRecordsIntoBoundValues)
     EXPECT_TRUE(records.Records[1][1].isNull());
     EXPECT_EQ(records.Records[1][2].toString(), "yes");
     EXPECT_EQ(records.Records[1][3].toLongLong(), 1);
-    EXPECT_EQ(records.PairCount, 15);
+    EXPECT_EQ(records.PairCount, 11) << "the pairs of the list's entries";
 }
 
 TEST(SubstanceAnswer, TakesARecordAtTheVeryStartAndKeysWithoutCase)
 {
     TSubstanceRecords records;
-    ASSERT_TRUE(ParseSubstanceRecords(R"({"name":"X""glossid":"5""initialTimestamp":"t"})",
-                                      {"name", "GLossID"}, records));
+    ASSERT_TRUE(ParsePage(R"({"results":[{"name":"X","glossid":"5","initialTimestamp":"t"}]})", {"name", "GLossID"},
+                          records));
     EXPECT_EQ(records.Columns, QStringList({"name", "GLossID"}));
     EXPECT_EQ(records.Records.size(), 1u);
+}
+
+// A page pretty-printed, with line breaks after the colons, is read as the
+// compact one is; entries that are no record ({} and the like) give none.
+TEST(SubstanceAnswer, ReadsAPrettyPrintedPageWhole)
+{
+    const QStringList columns = {"name", "A", "Notes"};
+    const QByteArray compact = R"({"count":3,"results":[{"id":1,"name":"X","A":1,"Notes":"a b","initialTimestamp":"t"},)"
+                               R"({},null,{"id":2,"name":"Y","A":2.5,"Notes":"","initialTimestamp":"t","lastModified":null}]})";
+    const QByteArray pretty =
+        "{\n  \"count\":\n    3,\n  \"results\":\n  [\n    {\n      \"id\":\n        1,\n      \"name\":\n        \"X\",\n"
+        "      \"A\" :\n        1,\n      \"Notes\":\n        \"a b\",\n      \"initialTimestamp\":\n        \"t\"\n    },\n"
+        "    { },\n    null,\n    {\n      \"id\": 2,\n      \"name\":\r\n\t\"Y\",\n      \"A\":\n        2.5,\n"
+        "      \"Notes\":\n        \"\",\n      \"initialTimestamp\": \"t\",\n      \"lastModified\":\n        null\n    }\n  ]\n}";
+    for (const QByteArray& body : {compact, pretty}) {
+        SCOPED_TRACE(body.toStdString());
+        TSubstanceRecords records;
+        ASSERT_TRUE(ParsePage(body, columns, records));
+        EXPECT_EQ(records.Columns, columns);
+        ASSERT_EQ(records.Records.size(), 2u);
+        EXPECT_EQ(records.Records[0], QVariantList({"X", 1, "a b"}));
+        EXPECT_EQ(records.Records[1][0].toString(), "Y");
+        EXPECT_DOUBLE_EQ(records.Records[1][1].toDouble(), 2.5);
+        EXPECT_TRUE(records.Records[1][2].isNull());
+    }
 }
 
 TEST(SubstanceAnswer, RefusesCorruptAnswers)
 {
     const QStringList columns = {"name", "A", "B"};
+    auto page = [](const QByteArray& entries) { return R"({"count":2,"results":[)" + entries + "]}"; };
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"internet switched off", "Error"},
-        {"no record", R"({"count":0"results":[]})"},
-        {"keys out of order", R"([{"name":"X""A":1"B":2"initialTimestamp":"t"}{"name":"Y""B":1"A":2"initialTimestamp":"t"}])"},
-        {"fewer keys", R"([{"name":"X""A":1"B":2"initialTimestamp":"t"}{"name":"Y""A":2"initialTimestamp":"t"}])"},
-        {"more keys", R"([{"name":"X""A":1"initialTimestamp":"t"}{"name":"Y""A":2"B":3"initialTimestamp":"t"}])"},
-        {"record without its end", R"([{"name":"X""A":1"initialTimestamp":"t"}{"name":"Y""A":2}])"},
-        {"record cut by the next name", R"([{"name":"X""A":1{"name":"Y""A":2"initialTimestamp":"t"}])"},
-        {"key that is no column", R"([{"name":"X""Z":1"initialTimestamp":"t"}])"},
-        {"key twice", R"([{"name":"X""A":1"a":2"initialTimestamp":"t"}])"},
-        {"bare value that is not a number", R"([{"name":"X""A":12}"initialTimestamp":"t"}])"},
-        {"bare word", R"([{"name":"X""A":yes"initialTimestamp":"t"}])"},
+        {"no record", R"({"count":0,"results":[]})"},
+        {"keys out of order", page(R"({"name":"X","A":1,"B":2,"initialTimestamp":"t"},{"name":"Y","B":1,"A":2,"initialTimestamp":"t"})")},
+        {"fewer keys", page(R"({"name":"X","A":1,"B":2,"initialTimestamp":"t"},{"name":"Y","A":2,"initialTimestamp":"t"})")},
+        {"more keys", page(R"({"name":"X","A":1,"initialTimestamp":"t"},{"name":"Y","A":2,"B":3,"initialTimestamp":"t"})")},
+        {"record without its end", page(R"({"name":"X","A":1,"initialTimestamp":"t"},{"name":"Y","A":2})")},
+        {"record cut by the next name", page(R"({"name":"X","A":1,"x":{"name":"Y","A":2,"initialTimestamp":"t"}})")},
+        {"key that is no column", page(R"({"name":"X","Z":1,"initialTimestamp":"t"})")},
+        {"key twice", page(R"({"name":"X","A":1,"a":2,"initialTimestamp":"t"})")},
+        {"bare value that is not a number", page(R"({"name":"X","A":[12],"initialTimestamp":"t"})")},
+        {"bare word", page(R"({"name":"X","A":yes,"initialTimestamp":"t"})")},
+        // One entry, one record at most.
+        {"a second record inside an entry while {} makes room",
+         page(R"({"name":"X","A":1,"initialTimestamp":"t","more":{"name":"Y","A":2,"initialTimestamp":"t"}},{})")},
+        {"a second record after the first in one entry",
+         page(R"({"name":"X","A":1,"initialTimestamp":"t","name2":0,"extra":{"name":"Y","A":2,"initialTimestamp":"t"}})")},
+        // The text must read a record where the reader sees one, and only there.
+        {"a record key written with an escape", page(R"({"n\u0061me":"X","A":1,"initialTimestamp":"t"},{"name":"Y","A":2,"initialTimestamp":"t"})")},
+        {"a record nested in an entry the reader sees none in",
+         page(R"({"name":"X","A":1,"initialTimestamp":"t"},{"id":2,"x":{"name":"Y","A":2,"initialTimestamp":"t"}})")},
     };
     for (const auto& [title, answer] : cases) {
         TSubstanceRecords records;
-        EXPECT_FALSE(ParseSubstanceRecords(answer, columns, records)) << title;
+        EXPECT_FALSE(ParsePage(answer, columns, records)) << title;
     }
 }
 
@@ -395,8 +624,8 @@ TEST(SubstanceAnswer, RefusesCorruptAnswers)
 TEST(SubstanceAnswer, LeavesOutTheRepeatedRecordOfALaterPage)
 {
     const QStringList columns = {"name", "A", "B"};
-    const QByteArray x = R"({"name":"X""A":1"initialTimestamp":"t"})";
-    const QByteArray y = R"({"name":"Y""A":2"initialTimestamp":"t"})";
+    const QByteArray x = R"({"name":"X","A":1,"initialTimestamp":"t"})";
+    const QByteArray y = R"({"name":"Y","A":2,"initialTimestamp":"t"})";
     const struct {
         const char* title;
         QByteArray first;
@@ -405,26 +634,21 @@ TEST(SubstanceAnswer, LeavesOutTheRepeatedRecordOfALaterPage)
     } cases[] = {
         {"a record repeated", x, true, {"Y"}},
         {"an entry that is no record repeated", "null", true, {"X", "Y"}},
-        {"a record of other keys repeated", R"({"name":"X""B":1"initialTimestamp":"t"})", false, {}},
+        {"a record of other keys repeated", R"({"name":"X","B":1,"initialTimestamp":"t"})", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const QByteArray text = R"({"offset":1999"results":[)" + c.first + ",\n" + (c.first == "null" ? x + ",\n" : "")
+        const QByteArray text = R"({"offset":1999,"results":[)" + c.first + ",\n" + (c.first == "null" ? x + ",\n" : "")
                                 + y + "]}";
-        const std::optional<TResultsText> list = ResultsListText(text);
-        ASSERT_TRUE(list && list->First);
         TSubstanceRecords records;
-        ASSERT_EQ(ParseSubstanceRecords(list->TextIn(text), columns, records, *list->First), c.ok);
+        ASSERT_EQ(ParsePage(text, columns, records, true), c.ok);
         QStringList names;
         for (const QVariantList& record : records.Records)
             names << record[0].toString();
         EXPECT_EQ(names, c.names);
     }
     TSubstanceRecords records;
-    const QByteArray alone = R"({"results":[)" + x + "]}";
-    const std::optional<TResultsText> list = ResultsListText(alone);
-    ASSERT_TRUE(list && list->First);
-    ASSERT_TRUE(ParseSubstanceRecords(list->TextIn(alone), columns, records, *list->First));
+    ASSERT_TRUE(ParsePage(R"({"results":[)" + x + "]}", columns, records, true));
     EXPECT_EQ(records.Columns, QStringList({"name", "A"}));
     EXPECT_TRUE(records.Records.empty());
 }
@@ -432,9 +656,8 @@ TEST(SubstanceAnswer, LeavesOutTheRepeatedRecordOfALaterPage)
 TEST(SubstanceAnswer, IgnoresTrailingFieldsAfterTheLastRecord)
 {
     TSubstanceRecords records;
-    ASSERT_TRUE(ParseSubstanceRecords(
-        R"([{"name":"X""A":1"initialTimestamp":"t""extra":"1""A":5"B":6"C":7}])", {"name", "A", "B", "C"},
-        records));
+    ASSERT_TRUE(ParsePage(R"({"results":[{"name":"X","A":1,"initialTimestamp":"t","extra":"1","A2":5,"B":6,"C":7}]})",
+                          {"name", "A", "B", "C"}, records));
     EXPECT_EQ(records.Records.size(), 1u);
 }
 

@@ -556,6 +556,28 @@ INSTANTIATE_TEST_SUITE_P(Portals, SubstancePortalPaging, ::testing::Values(
                          return ChangedLaterMetabolitePage(r, q, request, "\n]}", "\n],\"count\":2600}");
                      },
                      TUpdateOutcome::DataCorrupt, {MetaboliteTarget, SecondPage}},
+    // An entry gives one record at most; the empty object makes room under
+    // the limit of records for the extra one.
+    MetabolitePaging{"an entry holding a second record while an empty one makes room", 1001,
+                     [](const auto& r, PortalQuery q, int) {
+                         std::vector<QByteArray> list = r;
+                         list.back() = "{}";
+                         return RealMetabolitePage(list, q, qint64(list.size()))
+                             .replace("{\"id\":11,", "{\"id\":11,\"extra\":{" + PagedFields("Extra", 1) + "},");
+                     },
+                     TUpdateOutcome::DataCorrupt, {MetaboliteTarget}},
+    MetabolitePaging{"a record whose name is written with an escape", 1001,
+                     [](const auto& r, PortalQuery q, int) {
+                         return RealMetabolitePage(r, q, qint64(r.size()))
+                             .replace("{\"id\":11,\"name\":", "{\"id\":11,\"n\\u0061me\":");
+                     },
+                     TUpdateOutcome::DataCorrupt, {MetaboliteTarget}},
+    // Any JSON layout is read whole.
+    MetabolitePaging{"pretty-printed pages with line breaks after the colons", 2600,
+                     [](const auto& r, PortalQuery q, int) {
+                         return PrettyPrinted(RealMetabolitePage(r, q, qint64(r.size())), true);
+                     },
+                     TUpdateOutcome::Complete, {MetaboliteTarget, SecondPage}},
     MetabolitePaging{"an empty page while the count says more", 10,
                      [](const auto& r, PortalQuery q, int request) {
                          return PortalEnvelope(q, qint64(r.size()), r, 0, request == 1 ? 2 : 0);

@@ -276,8 +276,12 @@ protected:
                                "This will replace all existing Lichen data. Continue?"))
             return;
         QStringList lichens;
-        for (const char* id : MorphologyAttributeIds)
-            lichens << QString("Lecanora species %1|Atranorin|Lecanora").arg(id) << "Usnea hirta|usnic acid|Usnea";
+        for (const char* id : MorphologyAttributeIds) {
+            lichens << QString("Lecanora species %1|Atranorin|Lecanora").arg(id);
+            // Every attribute lists this pair; it is stored once, where it came first.
+            if (lichens.size() == 1)
+                lichens << "Usnea hirta|usnic acid|Usnea";
+        }
         EXPECT_EQ(QueryRows(db, "SELECT Lichen, Substance, Genus FROM Lichens ORDER BY rowid"), lichens);
         EXPECT_EQ(QString::fromLatin1(LichenDataDate), QString::number(LichenDay));
     }

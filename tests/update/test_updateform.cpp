@@ -163,8 +163,10 @@ TEST_F(UpdateFormTest, LichenUpdateReplacesTheRowsThroughTheWaitWindow)
     QStringList expectedTargets, expectedRows;
     for (const char* id : MorphologyAttributeIds) {
         expectedTargets << AttributeTarget(id);
-        expectedRows << QString("Cladonia rangiferina|Atranorin %1|Cladonia").arg(id)
-                     << "Usnea hirta|usnic acid|Usnea";
+        expectedRows << QString("Cladonia rangiferina|Atranorin %1|Cladonia").arg(id);
+        // Every attribute lists this pair; it is stored once, where it came first.
+        if (expectedRows.size() == 1)
+            expectedRows << "Usnea hirta|usnic acid|Usnea";
     }
     EXPECT_EQ(server.Requests(), expectedTargets);
     EXPECT_EQ(Lichens(), expectedRows);
