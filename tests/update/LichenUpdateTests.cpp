@@ -875,6 +875,18 @@ TEST_F(LichenUpdateOverHttp, StoresValuesCutBeforeARemarkWithoutTheBlanksBeforeI
     EXPECT_EQ(db.Scalar("SELECT count(DISTINCT Lichen) FROM Lichens WHERE Lichen LIKE 'Parmelia sulcata%'"), "1");
 }
 
+// The names a substance record lists meet the downloaded pairs they repeat:
+// with the blank before a remark gone, the reconciliation finds the pair and
+// adds no second row for it, and the search by the record's name finds it.
+TEST_F(LichenUpdateOverHttp, ARecordsLichenMeetsItsDownloadedPairCutBeforeARemark)
+{
+    db.InsertSubstance({{"name", "Atranorin"}, {"Lichens", "Parmelia sulcata, Usnea alpina"}});
+    lists[AttributePath("235")] = MorphologyRecords({{"atranorin (major)", "Parmelia sulcata (Hoffm.) Ach."}});
+    EXPECT_EQ(RunOverHttp(), TUpdateOutcome::Complete);
+    EXPECT_EQ(TableRows("SELECT Lichen, Substance, Genus FROM Lichens WHERE Substance LIKE 'Atranorin' ORDER BY rowid"),
+              QStringList({"Parmelia sulcata|atranorin|Parmelia", "Usnea alpina|Atranorin|Usnea"}));
+}
+
 // A pair the portal lists under two attributes, or twice under one, is
 // stored once, where it came first; pairs that differ in any byte are
 // rows of their own.
