@@ -1,0 +1,106 @@
+// The genus of the lichens that substance records list: each its own first
+// word, whatever the name's length; an abbreviated genus that of the name
+// before it. Taken apart alone, then through a lichen update from the main
+// window's menu and the genus filter's list the user opens.
+#include "LichenUpdateByMenu.h"
+#include "support/QtPrinters.h"
+#include "update/Reconcile.h"
+
+#include "identify/GenusList.h"
+
+#include <QCheckBox>
+
+namespace {
+
+QStringList RowTexts(const std::vector<TLichenRow>& rows)
+{
+    QStringList out;
+    for (const TLichenRow& row : rows)
+        out << row.Lichen + "|" + row.Substance + "|" + row.Genus;
+    return out;
+}
+
+TEST(ReconcileGenus, AListedLichenIsOfItsOwnGenusAndAnAbbreviationOfTheOneBefore)
+{
+    const struct {
+        const char* title;
+        std::vector<TSubstanceLichens> substances;
+        QByteArray genusBefore;
+        QStringList rows;
+        QByteArray genusAfter;
+    } cases[] = {
+        {"a name of ten bytes after a longer one, abbreviations after an abbreviation",
+         {{"S", "Cladonia rangiferina, Usnea alpa, Parmelia sulcata, P. saxatilis, P. caperata"}},
+         "",
+         {"Cladonia rangiferina|S|Cladonia", "Usnea alpa|S|Usnea", "Parmelia sulcata|S|Parmelia",
+          "P saxatilis|S|Parmelia", "P caperata|S|Parmelia"},
+         "Parmelia"},
+        {"eleven bytes as ten", {{"S", "Cladonia rangiferina, Usnea hirta"}}, "",
+         {"Cladonia rangiferina|S|Cladonia", "Usnea hirta|S|Usnea"}, "Usnea"},
+        {"a short name first keeps no carried genus", {{"S", "Usnea alpa"}}, "Cladonia",
+         {"Usnea alpa|S|Usnea"}, "Usnea"},
+        {"an abbreviation first in its list takes the genus of the row before, not a letter",
+         {{"S1", "Parmelia sulcata, P. saxatilis"}, {"S2", "P. caperata, Usnea hirta"}},
+         "",
+         {"Parmelia sulcata|S1|Parmelia", "P saxatilis|S1|Parmelia", "P caperata|S2|Parmelia",
+          "Usnea hirta|S2|Usnea"},
+         "Usnea"},
+        {"an abbreviation first of all takes the downloaded genus", {{"S", "P. saxatilis"}}, "Lecanora",
+         {"P saxatilis|S|Lecanora"}, "Lecanora"},
+        {"a full stop as third byte, a name without letters between",
+         {{"S", "Cladonia pyxidata, 12345 678, Cl. rangiformis"}},
+         "",
+         {"Cladonia pyxidata|S|Cladonia", "Cl rangiformis|S|Cladonia"}, "Cladonia"},
+        {"one word, qualifiers and an accented letter",
+         {{"S", "Lecanora sp., Lecidea lapicidaé, Xanthoria parietina var. ectanea"}},
+         "",
+         {"Lecanora|S|Lecanora", "Lecidea lapicida|S|Lecidea", "Xanthoria parietina|S|Xanthoria"}, "Xanthoria"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QByteArray genus = c.genusBefore;
+        EXPECT_EQ(RowTexts(ReconcileLichenNames(c.substances, genus)), c.rows);
+        EXPECT_EQ(genus, c.genusAfter);
+    }
+}
+
+class ReconciledGenera : public ProgramWithPortal {
+protected:
+    void SetUp() override
+    {
+        StartProgram([](FixtureDb& db) {
+            db.InsertSubstance({{"name", "Atranorin"}, {"A", 75},
+                                {"Lichens", "Cladonia rangiferina, Usnea alpa, Parmelia sulcata, P. saxatilis, "
+                                            "P. caperata"}});
+            db.InsertSubstance({{"name", "Salazinic acid"}, {"A", 10}, {"Lichens", "P. caperata, Usnea hirta"}});
+        });
+        // Lichens of their own under every attribute, none of the listed ones.
+        ServeAttributes([](int i) {
+            const QString n = QString::number(i);
+            return std::vector<std::pair<QString, QString>>{{"Usnic acid", "Usnea species " + n},
+                                                            {"Zeorin", "Lecanora species " + n}};
+        });
+    }
+};
+
+TEST_F(ReconciledGenera, ALichenUpdateStoresEachListedLichenWithItsGenusAndTheFilterListsNoLetter)
+{
+    ASSERT_TRUE(UpdateLichenDataFromMenu());
+    EXPECT_EQ(QueryRows(db, "SELECT Lichen, Substance, Genus FROM Lichens "
+                            "WHERE Substance IN ('Atranorin', 'Salazinic acid') ORDER BY rowid"),
+              QStringList({"Cladonia rangiferina|Atranorin|Cladonia", "Usnea alpa|Atranorin|Usnea",
+                           "Parmelia sulcata|Atranorin|Parmelia", "P saxatilis|Atranorin|Parmelia",
+                           "P caperata|Atranorin|Parmelia", "P caperata|Salazinic acid|Parmelia",
+                           "Usnea hirta|Salazinic acid|Usnea"}));
+
+    // The genus filter, switched on by a click on its box.
+    QCheckBox* box = qobject_cast<QCheckBox*>(Form1->FilterGenusCheckBox->Widget());
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(GenusForm->Visible());
+    EXPECT_EQ(GenusForm->GenusListBox->Items()->ToStringList(),
+              QStringList({"Cladonia", "Lecanora", "Parmelia", "Usnea"}));
+}
+
+} // namespace
