@@ -7,9 +7,9 @@
 
 #include "core/HintWindow.h"
 #include "lichens/LichenMatches.h"
+#include "support/PointerInput.h"
 #include "support/QtPrinters.h"
 
-#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -40,16 +40,7 @@ protected:
     }
 
     static QTreeWidget* Tree() { return Form1->SpotListView->Tree(); }
-    // The middle of a row's caption, in the coordinates of the rows.
-    static QPoint RowPoint(const QString& caption)
-    {
-        const QList<QTreeWidgetItem*> found = Tree()->findItems(caption, Qt::MatchExactly);
-        if (found.size() != 1) {
-            ADD_FAILURE() << "no row " << caption.toStdString();
-            return {};
-        }
-        return QPoint(40, Tree()->visualItemRect(found[0]).center().y());
-    }
+    static QPoint RowPoint(const QString& caption) { return RowCaptionPoint(Tree(), caption); }
     static QString HintOver(const QString& caption)
     {
         // Qt drops a move to where the pointer already is: start elsewhere.
@@ -59,12 +50,8 @@ protected:
     }
     static void ClickMatchMode(const QString& caption)
     {
-        for (QRadioButton* button : LichenMatchesForm->MatchRadio->Widget()->findChildren<QRadioButton*>())
-            if (button->text() == caption) {
-                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
-                return;
-            }
-        ADD_FAILURE() << "no match mode " << caption.toStdString();
+        if (!ClickRadioButton(LichenMatchesForm->MatchRadio->Widget(), caption))
+            ADD_FAILURE() << "no match mode " << caption.toStdString();
     }
     static QStringList MatchLines() { return LichenMatchesForm->LichenListBox->Items()->ToStringList(); }
 

@@ -10,14 +10,18 @@
 
 #include <QCheckBox>
 
+// Found by the printer of the tests beside the row's type.
+void PrintTo(const TLichenRow& row, std::ostream* os)
+{
+    *os << (row.Lichen + "|" + row.Substance + "|" + row.Genus).toStdString();
+}
+
 namespace {
 
-QStringList RowTexts(const std::vector<TLichenRow>& rows)
+// A row of substance S.
+TLichenRow Row(const char* lichen, const char* genus, const char* substance = "S")
 {
-    QStringList out;
-    for (const TLichenRow& row : rows)
-        out << row.Lichen + "|" + row.Substance + "|" + row.Genus;
-    return out;
+    return {lichen, substance, genus};
 }
 
 TEST(ReconcileGenus, AListedLichenIsOfItsOwnGenusAndAnAbbreviationOfTheOneBefore)
@@ -26,40 +30,41 @@ TEST(ReconcileGenus, AListedLichenIsOfItsOwnGenusAndAnAbbreviationOfTheOneBefore
         const char* title;
         std::vector<TSubstanceLichens> substances;
         QByteArray genusBefore;
-        QStringList rows;
+        std::vector<TLichenRow> rows;
         QByteArray genusAfter;
     } cases[] = {
         {"a name of ten bytes after a longer one, abbreviations after an abbreviation",
          {{"S", "Cladonia rangiferina, Usnea alpa, Parmelia sulcata, P. saxatilis, P. caperata"}},
          "",
-         {"Cladonia rangiferina|S|Cladonia", "Usnea alpa|S|Usnea", "Parmelia sulcata|S|Parmelia",
-          "P saxatilis|S|Parmelia", "P caperata|S|Parmelia"},
+         {Row("Cladonia rangiferina", "Cladonia"), Row("Usnea alpa", "Usnea"), Row("Parmelia sulcata", "Parmelia"),
+          Row("P saxatilis", "Parmelia"), Row("P caperata", "Parmelia")},
          "Parmelia"},
         {"eleven bytes as ten", {{"S", "Cladonia rangiferina, Usnea hirta"}}, "",
-         {"Cladonia rangiferina|S|Cladonia", "Usnea hirta|S|Usnea"}, "Usnea"},
+         {Row("Cladonia rangiferina", "Cladonia"), Row("Usnea hirta", "Usnea")}, "Usnea"},
         {"a short name first keeps no carried genus", {{"S", "Usnea alpa"}}, "Cladonia",
-         {"Usnea alpa|S|Usnea"}, "Usnea"},
+         {Row("Usnea alpa", "Usnea")}, "Usnea"},
         {"an abbreviation first in its list takes the genus of the row before, not a letter",
          {{"S1", "Parmelia sulcata, P. saxatilis"}, {"S2", "P. caperata, Usnea hirta"}},
          "",
-         {"Parmelia sulcata|S1|Parmelia", "P saxatilis|S1|Parmelia", "P caperata|S2|Parmelia",
-          "Usnea hirta|S2|Usnea"},
+         {Row("Parmelia sulcata", "Parmelia", "S1"), Row("P saxatilis", "Parmelia", "S1"),
+          Row("P caperata", "Parmelia", "S2"), Row("Usnea hirta", "Usnea", "S2")},
          "Usnea"},
         {"an abbreviation first of all takes the downloaded genus", {{"S", "P. saxatilis"}}, "Lecanora",
-         {"P saxatilis|S|Lecanora"}, "Lecanora"},
+         {Row("P saxatilis", "Lecanora")}, "Lecanora"},
         {"a full stop as third byte, a name without letters between",
          {{"S", "Cladonia pyxidata, 12345 678, Cl. rangiformis"}},
          "",
-         {"Cladonia pyxidata|S|Cladonia", "Cl rangiformis|S|Cladonia"}, "Cladonia"},
+         {Row("Cladonia pyxidata", "Cladonia"), Row("Cl rangiformis", "Cladonia")}, "Cladonia"},
         {"one word, qualifiers and an accented letter",
          {{"S", "Lecanora sp., Lecidea lapicidaé, Xanthoria parietina var. ectanea"}},
          "",
-         {"Lecanora|S|Lecanora", "Lecidea lapicida|S|Lecidea", "Xanthoria parietina|S|Xanthoria"}, "Xanthoria"},
+         {Row("Lecanora", "Lecanora"), Row("Lecidea lapicida", "Lecidea"), Row("Xanthoria parietina", "Xanthoria")},
+         "Xanthoria"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         QByteArray genus = c.genusBefore;
-        EXPECT_EQ(RowTexts(ReconcileLichenNames(c.substances, genus)), c.rows);
+        EXPECT_EQ(ReconcileLichenNames(c.substances, genus), c.rows);
         EXPECT_EQ(genus, c.genusAfter);
     }
 }
