@@ -58,7 +58,8 @@ TLichenStatement LichensContainingAllStatement(const QStringList& names, bool ex
                                                const TLichenSearchPlan& plan);
 
 // Run through the main query (RunQuery); they raise the database layer's
-// exception. Each lichen is named once, whatever rows the table holds. The last search is kept: the same names asked again while the
+// exception. Each lichen is named and counted once, whatever rows the table
+// holds. The last search is kept: the same names asked again while the
 // database is unchanged (the count on selection, then the click) give its
 // lichens without running it again.
 QStringList FindLichensContainingAll(const QStringList& names, bool exact);
