@@ -274,7 +274,12 @@ TLichenStatement CompoundLichensStatement(const QStringList& names, bool exact)
 
 TLichenStatement LichenCountStatement(const QString& name)
 {
-    return {QStringLiteral("SELECT Count(*) FROM Lichens WHERE Substance LIKE ?1"), {name}};
+    // Each lichen once, however many of its rows the name matches. A plain
+    // name is read from the index on Lichens(Substance COLLATE NOCASE, Lichen)
+    // already in lichen order, so its lichens are told apart without sorting.
+    return {QStringLiteral("SELECT Count(DISTINCT Lichen) FROM Lichens WHERE ") +
+                NameCondition(QStringLiteral("Substance"), name, 1),
+            {name}};
 }
 
 QStringList FindLichensContainingAll(const QStringList& names, bool exact)
@@ -289,9 +294,21 @@ QStringList FindLichensContainingAll(const QStringList& names, bool exact)
     QStringList lichens;
     RunQuery(s.Sql, s.Params);
     TSQLQuery& q = MainQuery();
-    while (!q.Eof()) {
-        lichens << q.FieldByName(QStringLiteral("Lichen")).AsString();
-        q.Next();
+    TField& lichen = q.FieldByName(QStringLiteral("Lichen"));
+    // The statement of one name gives a lichen once per matching row: a pair
+    // the table holds twice (the portal lists it under two attributes, or an
+    // earlier version stored it so), or the substance under two spellings.
+    // Each lichen is named once, where its first row came.
+    const bool repeats = names.size() == 1 && !exact;
+    QSet<QString> seen;
+    for (; !q.Eof(); q.Next()) {
+        const QString name = lichen.AsString();
+        if (repeats) {
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+        }
+        lichens << name;
     }
     kept.HasSearch = true;
     kept.Names = names;

@@ -81,7 +81,6 @@ std::vector<TLichenRow> ReconcileLichenNames(const std::vector<TSubstanceLichens
     for (const TSubstanceLichens& substance : substances) {
         row.Substance = substance.Name;
         QString remaining = substance.Lichens;
-        QByteArray previousWord;
         while (remaining.size() >= 6) {
             QByteArray token = Trim(SplitOff(remaining, ", ", true)).toUtf8();
             if (token == "," || token == "and")
@@ -101,20 +100,18 @@ std::vector<TLichenRow> ReconcileLichenNames(const std::vector<TSubstanceLichens
             if (words == 0)
                 continue;
 
-            const qsizetype blank = token.indexOf(' ') + 1;
-            if (blank == 0)
-                currentGenus = token;
-            else if (blank > 3 && token.size() > 10)
-                currentGenus = TrimAnsi(token.left(blank));
+            // A name is of its own genus, its first word, whatever its
+            // length. An abbreviated genus ("P. saxatilis") is that of the
+            // name before it in the list, itself perhaps abbreviated; first
+            // in the list, the genus carried from the rows before. So only a
+            // real genus is carried on, never an abbreviation's letter.
             const bool abbreviated = (token.size() >= 2 && token[1] == '.')
                                      || (token.size() >= 3 && token[2] == '.');
-            if (abbreviated && !previousWord.isEmpty())
-                currentGenus = previousWord;
+            if (!abbreviated)
+                currentGenus = first;
             row.Genus = QString::fromUtf8(currentGenus);
 
-            currentGenus = first;
             row.Lichen = QString::fromUtf8(words == 1 ? first : first + ' ' + second);
-            previousWord = first;
             rows.push_back(row);
         }
     }

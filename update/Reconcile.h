@@ -20,9 +20,11 @@ struct TSubstanceLichens {
     QString Lichens;   // Substances.Lichens, "" for NULL
 };
 
-// Takes the lichen names of every substance apart, in order, continuing the
-// genus from `currentGenus` (the genus of the last downloaded row), which is
-// left as the last name set it.
+// Takes the lichen names of every substance apart, in order. A name's genus
+// is its first word; an abbreviated one ("P. saxatilis") has the genus of the
+// name before it, or, first in its substance's list, `currentGenus` (the
+// genus of the last downloaded row or of the last row made), which is left as
+// the genus of the last row.
 std::vector<TLichenRow> ReconcileLichenNames(const std::vector<TSubstanceLichens>& substances,
                                              QByteArray& currentGenus);
 

@@ -35,6 +35,15 @@ TEST(LichenSearchStatement, BindsEveryNameAndJoinsTheParts)
     EXPECT_TRUE(CompoundLichensStatement({}, true).Sql.isEmpty());
 }
 
+// The lichens of the compound statement as the search names them: each
+// once, at its first row (the compound statement of one name, inexact, gives
+// a lichen once per matching row).
+QStringList Once(QStringList lichens)
+{
+    lichens.removeDuplicates();
+    return lichens;
+}
+
 // One name, inexact: the rows of the compound statement, in the order of the
 // older index (which the schema tests hold the statement to); the lichens
 // are compared here.
@@ -89,6 +98,51 @@ TEST_F(LichenSearchTest, FindsAndCountsOnARealDatabase)
     EXPECT_EQ(CountLichensContaining("Atra%"), 2);       // LIKE's wildcard stays
 }
 
+// A pair the table holds twice (listed under two of the portal's
+// attributes, or left so by an earlier version), or under two spellings of
+// the substance: each lichen is found and counted once, at its first row, in
+// every mode, with and without the lichen indexes.
+TEST_F(LichenSearchTest, APairHeldTwiceNamesItsLichenOnce)
+{
+    const char* const rows[][2] = {
+        {"Parmelia sulcata", "Atranorin"},          {"Physcia aipolia", "Atranorin"},
+        {"Parmelia sulcata", "Atranorin"},          {"Cladonia rangiferina", "Atranoric acid"},
+        {"Physcia aipolia", "ATRANORIN"},           {"Cladonia rangiferina", "Atranoric acid"},
+        {"Usnea hirta", "Usnic acid"},              {"Usnea hirta", "Atranorin"},
+    };
+    for (const auto& r : rows)
+        db.InsertLichen(r[0], r[1], "G");
+    Open();
+    const struct {
+        QStringList names;
+        bool exact;
+        QStringList lichens;
+    } cases[] = {
+        {{"Atranorin"}, false, {"Parmelia sulcata", "Physcia aipolia", "Usnea hirta"}},
+        {{"atranorin"}, true, {"Parmelia sulcata", "Physcia aipolia"}},
+        // By the substance, then as stored.
+        {{"Atra%"}, false, {"Cladonia rangiferina", "Parmelia sulcata", "Physcia aipolia", "Usnea hirta"}},
+        {{"Atra%"}, true, {"Cladonia rangiferina", "Parmelia sulcata", "Physcia aipolia"}},
+        // As stored.
+        {{"%a%"}, false, {"Parmelia sulcata", "Physcia aipolia", "Cladonia rangiferina", "Usnea hirta"}},
+        {{"_tranoric acid"}, false, {"Cladonia rangiferina"}},
+        {{"Atranorin", "ATRANORIN"}, false, {"Parmelia sulcata", "Physcia aipolia", "Usnea hirta"}},
+        {{"Atranorin", "Usnic acid"}, false, {"Usnea hirta"}},
+    };
+    for (const bool indexed : {false, true}) {
+        if (indexed)
+            EnsureLichenIndex(connection);
+        for (const auto& c : cases) {
+            const std::string what = c.names.join(" | ").toStdString() + (c.exact ? " exact" : " inexact") +
+                                     (indexed ? " indexed" : "");
+            EXPECT_EQ(FindLichensContainingAll(c.names, c.exact), c.lichens) << what;
+            if (c.names.size() == 1 && !c.exact) {
+                EXPECT_EQ(CountLichensContaining(c.names.first()), c.lichens.size()) << what;
+            }
+        }
+    }
+}
+
 TEST_F(LichenSearchTest, OneStatementGivesTheLichensOfTheCompoundStatementInItsOrder)
 {
     // Lichen names differing only in case are different lichens; substance
@@ -121,7 +175,7 @@ TEST_F(LichenSearchTest, OneStatementGivesTheLichensOfTheCompoundStatementInItsO
             const QStringList expected = Rows(CompoundLichensStatement(names, exact));
             EXPECT_EQ(Rows(LichensContainingAllStatement(names, exact)), expected)
                 << names.join(" | ").toStdString() << (exact ? " exact" : " inexact");
-            EXPECT_EQ(FindLichensContainingAll(names, exact), expected);
+            EXPECT_EQ(FindLichensContainingAll(names, exact), Once(expected));
         }
     // The rules at work: ASCII case ignored, wildcards kept, exact.
     EXPECT_EQ(FindLichensContainingAll({"Atranorin", "Zeorin"}, false), QStringList({"Lb", "Lk", "lb"}));
@@ -179,7 +233,7 @@ TEST_F(LichenSearchTest, EveryPlanGivesTheLichensOfTheCompoundStatement)
                 const std::string what = names.join(" | ").toStdString() + (exact ? " exact" : " inexact") +
                                          (indexed ? " indexed" : "");
                 EXPECT_EQ(Comparable(FindLichensContainingAll(names, exact), names, exact),
-                          Comparable(expected, names, exact)) << what;
+                          Comparable(Once(expected), names, exact)) << what;
                 // Starting from any name (a wildcard one too), the others
                 // checked in either order.
                 for (int a = 0; a < names.size(); ++a)
@@ -273,7 +327,7 @@ TEST_F(LichenSearchTest, EveryShapeGivesTheLichensOfTheCompoundStatement)
             for (const bool exact : {false, true}) {
                 const QStringList expected = Rows(CompoundLichensStatement(names, exact));
                 EXPECT_EQ(Comparable(FindLichensContainingAll(names, exact), names, exact),
-                          Comparable(expected, names, exact))
+                          Comparable(Once(expected), names, exact))
                     << shape.Name << ": " << names.join(" | ").toStdString() << (exact ? " exact" : " inexact");
             }
         connection.Close();

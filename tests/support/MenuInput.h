@@ -18,6 +18,17 @@ inline QMenu* OpenDropDown(QMenuBar* bar, TMenuItem* title)
     return menu && menu->isVisible() ? menu : nullptr;
 }
 
+// Opens the drop-down of `title` by a click and clicks `item` in it at the
+// item's place; false when the drop-down did not open.
+inline bool ClickMenuItem(QMenuBar* bar, TMenuItem* title, TMenuItem* item)
+{
+    QMenu* menu = OpenDropDown(bar, title);
+    if (!menu) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item->Action()).center());
+    QApplication::processEvents();
+    return true;
+}
+
 inline bool AnyDropDownOpen()
 {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -9,6 +9,7 @@
 #include "support/FileBytes.h"
 #include "support/FixtureDb.h"
 #include "support/ListInput.h"
+#include "support/PointerInput.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestImages.h"
 
@@ -146,15 +147,7 @@ protected:
 
     static QTreeWidget* Tree() { return Form1->SpotListView->Tree(); }
     // The middle of a row's caption, in the coordinates of the rows.
-    static QPoint RowPoint(const QString& caption)
-    {
-        const QList<QTreeWidgetItem*> found = Tree()->findItems(caption, Qt::MatchExactly);
-        if (found.size() != 1) {
-            ADD_FAILURE() << "no row " << caption.toStdString();
-            return {};
-        }
-        return QPoint(40, Tree()->visualItemRect(found[0]).center().y());
-    }
+    static QPoint RowPoint(const QString& caption) { return RowCaptionPoint(Tree(), caption); }
 
     // Opens a drop-down of the menu bar by a click on its title and clicks
     // the item in it; the pointer travels to the bar first, leaving
@@ -173,12 +166,8 @@ protected:
 
     static void ClickMatchingMethod(const QString& caption)
     {
-        for (QRadioButton* button : Form1->MatchingMethodRadioGroup->Widget()->findChildren<QRadioButton*>())
-            if (button->text() == caption) {
-                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
-                return;
-            }
-        ADD_FAILURE() << "no matching method " << caption.toStdString();
+        if (!ClickRadioButton(Form1->MatchingMethodRadioGroup->Widget(), caption))
+            ADD_FAILURE() << "no matching method " << caption.toStdString();
     }
 
     static QStringList Lines(TListBox* box) { return box->Items()->ToStringList(); }
