@@ -299,10 +299,11 @@ void ReferenceLichenSearchStatement(benchmark::State& state)
 
 // ---------------------------------------------------------------- lichen search by shape
 
-enum class TSelection { Heaviest5, Heaviest8, Heaviest2, HeaviestAnd4Rare, Heaviest2AndWildcard };
+enum class TSelection { Heaviest1, Heaviest5, Heaviest8, Heaviest2, HeaviestAnd4Rare, Heaviest2AndWildcard };
 const char* SelectionName(TSelection s)
 {
     switch (s) {
+    case TSelection::Heaviest1: return "Heaviest1";
     case TSelection::Heaviest5: return "Heaviest5";
     case TSelection::Heaviest8: return "Heaviest8";
     case TSelection::Heaviest2: return "Heaviest2";
@@ -322,6 +323,7 @@ QStringList SelectionNames(int scale, TBenchShape shape, TSelection selection)
         for (int i = 0; i < n && i < int(byRows.size()); ++i) names << byRows[size_t(i)].Name;
     };
     switch (selection) {
+    case TSelection::Heaviest1: heaviest(1); break;   // the count and the list of one substance
     case TSelection::Heaviest5: heaviest(5); break;
     case TSelection::Heaviest8: heaviest(8); break;
     case TSelection::Heaviest2: heaviest(2); break;
@@ -382,7 +384,7 @@ void LichenSearch(benchmark::State& state, TBenchShape shape, TSelection selecti
 // Grouped by shape, so each shape's windows are started once per scale.
 const bool LichenSearchRegistered = [] {
     const TBenchShape shapes[] = {TBenchShape::Own, TBenchShape::FewLichens, TBenchShape::PortalLike};
-    const TSelection selections[] = {TSelection::Heaviest5, TSelection::Heaviest8, TSelection::Heaviest2,
+    const TSelection selections[] = {TSelection::Heaviest1, TSelection::Heaviest5, TSelection::Heaviest8, TSelection::Heaviest2,
                                      TSelection::HeaviestAnd4Rare, TSelection::Heaviest2AndWildcard};
     const std::pair<TSearchAction, const char*> actions[] = {{TSearchAction::SelectLast, "SelectLast"},
                                                              {TSearchAction::ClickInexact, "ClickInexact"},
