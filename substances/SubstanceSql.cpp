@@ -96,7 +96,8 @@ QString GlossIdOfSubstance(const QString& name)
 
 QStringList LichensOfSubstance(const QString& name)
 {
-    RunQuery(QStringLiteral("Select Lichen FROM Lichens WHERE Substance LIKE ?1 ORDER BY Lichen"), {name});
+    // Each lichen once, though the table may hold a pair twice.
+    RunQuery(QStringLiteral("Select DISTINCT Lichen FROM Lichens WHERE Substance LIKE ?1 ORDER BY Lichen"), {name});
     QStringList lichens;
     TSQLQuery& q = MainQuery();
     while (!q.Eof()) {

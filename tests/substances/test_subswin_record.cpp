@@ -300,7 +300,10 @@ TEST_F(RecordWindowInProgram, LichenDoubleClickedOpensItBesideTheRecord)
     QApplication::processEvents();
     EXPECT_FALSE(OneLichenForm->Visible());
 
+    // A pair the table holds twice (as an earlier version stored it) is one line.
+    db->InsertLichen("Parmelia sulcata", "Atranorin", "Parmelia");
     ShowSubstanceRecord("Atranorin");
+    EXPECT_EQ(lichens->findItems("Parmelia sulcata", Qt::MatchExactly).size(), 1);
     ASSERT_TRUE(DoubleClickLine(lichens, "Parmelia sulcata"));
     ASSERT_TRUE(OneLichenForm->Visible());
     EXPECT_EQ(OneLichenForm->LichenNameLabel->Caption(), "Parmelia sulcata");
