@@ -10,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -299,16 +301,21 @@ QStringList FindLichensContainingAll(const QStringList& names, bool exact)
     // the table holds twice (the portal lists it under two attributes, or an
     // earlier version stored it so), or the substance under two spellings.
     // Each lichen is named once, where its first row came.
+    // The names listed so far are kept as views of the list's own texts: a
+    // standard set of views costs a fraction of a set of strings per row,
+    // which counts on a list of thousands.
     const bool repeats = names.size() == 1 && !exact;
-    QSet<QString> seen;
+    std::unordered_set<std::u16string_view> seen;
+    if (repeats)
+        seen.reserve(256);
     for (; !q.Eof(); q.Next()) {
-        const QString name = lichen.AsString();
+        lichens << lichen.AsString();
         if (repeats) {
-            if (seen.contains(name))
-                continue;
-            seen.insert(name);
+            const QString& name = lichens.constLast();
+            if (!seen.insert(std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), size_t(name.size())))
+                     .second)
+                lichens.removeLast();
         }
-        lichens << name;
     }
     kept.HasSearch = true;
     kept.Names = names;
