@@ -10,8 +10,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -284,6 +282,55 @@ TLichenStatement LichenCountStatement(const QString& name)
             {name}};
 }
 
+namespace {
+
+// Tells whether a name of a list came earlier in it, by an open-addressing
+// table of indexes into the list: a set of strings costs several times more
+// per name, which counts on a list of thousands.
+class TListedNames {
+public:
+    explicit TListedNames(const QStringList& names) : names(names) {}
+    // Whether names[index] equals an earlier name; if not, it is taken in.
+    bool Repeats(int index)
+    {
+        if (2 * (taken + 1) > table.size())
+            Grow();
+        const QString& name = names.at(index);
+        const size_t mask = table.size() - 1;
+        for (size_t h = qHash(name) & mask;; h = (h + 1) & mask) {
+            if (table[h] < 0) {
+                table[h] = index;
+                ++taken;
+                return false;
+            }
+            if (names.at(table[h]) == name)
+                return true;
+        }
+    }
+
+private:
+    void Grow()
+    {
+        std::vector<int> old(std::max<size_t>(1024, table.size() * 2), -1);
+        old.swap(table);
+        const size_t mask = table.size() - 1;
+        for (int index : old) {
+            if (index < 0)
+                continue;
+            size_t h = qHash(names.at(index)) & mask;
+            while (table[h] >= 0)
+                h = (h + 1) & mask;
+            table[h] = index;
+        }
+    }
+
+    const QStringList& names;
+    std::vector<int> table;   // -1: free
+    size_t taken = 0;
+};
+
+} // namespace
+
 QStringList FindLichensContainingAll(const QStringList& names, bool exact)
 {
     if (names.isEmpty()) return {};
@@ -301,21 +348,12 @@ QStringList FindLichensContainingAll(const QStringList& names, bool exact)
     // the table holds twice (the portal lists it under two attributes, or an
     // earlier version stored it so), or the substance under two spellings.
     // Each lichen is named once, where its first row came.
-    // The names listed so far are kept as views of the list's own texts: a
-    // standard set of views costs a fraction of a set of strings per row,
-    // which counts on a list of thousands.
     const bool repeats = names.size() == 1 && !exact;
-    std::unordered_set<std::u16string_view> seen;
-    if (repeats)
-        seen.reserve(256);
+    TListedNames listed(lichens);
     for (; !q.Eof(); q.Next()) {
         lichens << lichen.AsString();
-        if (repeats) {
-            const QString& name = lichens.constLast();
-            if (!seen.insert(std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), size_t(name.size())))
-                     .second)
-                lichens.removeLast();
-        }
+        if (repeats && listed.Repeats(int(lichens.size()) - 1))
+            lichens.removeLast();
     }
     kept.HasSearch = true;
     kept.Names = names;
