@@ -92,12 +92,7 @@ void TDownloadedLichens::DropRepeatedPairs()
             run = end;
         }
     };
-    std::vector<std::future<void>> others;
-    for (size_t p = 1; p < std::size(parts); ++p)
-        others.push_back(std::async(std::launch::async, dropIn, std::ref(parts[p])));
-    dropIn(parts[0]);
-    for (auto& other : others)
-        other.get();
+    RunInParts(qsizetype(std::size(parts)), [&](qsizetype p) { dropIn(parts[p]); });
     size_t kept = 0;
     for (size_t i = 0; i < rows.size(); ++i)
         if (!repeated[i])

@@ -81,33 +81,35 @@ size_t ContentKey(const QJsonValue& value, QByteArray& canonical)
     return qHash(canonical, 0);
 }
 
+// How many parts a list of `n` entries is worked through in.
+qsizetype PartsOf(qsizetype n)
+{
+    return std::clamp<qsizetype>(n / PartSize, 1, MostParts);
+}
+
 // The keys of the entries that are objects, in order. Hashing takes about
 // as long as reading the page, so a long list is hashed in parts by helper
 // threads, each on a copy of its own (the copies share the data, which all
 // of them only read).
 std::vector<size_t> RecordKeysOf(const QJsonArray& entries)
 {
-    auto keysOf = [](const QJsonArray list, qsizetype from, qsizetype to) {
-        std::vector<size_t> keys;
-        keys.reserve(size_t(to - from));
+    const qsizetype n = entries.size();
+    const qsizetype parts = PartsOf(n);
+    std::vector<std::vector<size_t>> partKeys(static_cast<size_t>(parts));
+    RunInParts(parts, [&](qsizetype p) {
+        const QJsonArray list = entries;
+        std::vector<size_t>& keys = partKeys[size_t(p)];
+        keys.reserve(size_t(n / parts + 1));
         QByteArray canonical;
-        for (qsizetype i = from; i < to; ++i) {
+        for (qsizetype i = n * p / parts; i < n * (p + 1) / parts; ++i) {
             const QJsonValue entry = list.at(i);
             if (entry.isObject())
                 keys.push_back(ContentKey(entry, canonical));
         }
-        return keys;
-    };
-    const qsizetype n = entries.size();
-    const qsizetype parts = std::clamp<qsizetype>(n / PartSize, 1, MostParts);
-    std::vector<std::future<std::vector<size_t>>> others;
-    for (qsizetype p = 1; p < parts; ++p)
-        others.push_back(std::async(std::launch::async, keysOf, entries, n * p / parts, n * (p + 1) / parts));
-    std::vector<size_t> keys = keysOf(entries, 0, n / parts);
-    for (auto& other : others) {
-        const std::vector<size_t> part = other.get();
-        keys.insert(keys.end(), part.begin(), part.end());
-    }
+    });
+    std::vector<size_t> keys = std::move(partKeys.front());
+    for (size_t p = 1; p < partKeys.size(); ++p)
+        keys.insert(keys.end(), partKeys[p].begin(), partKeys[p].end());
     return keys;
 }
 
@@ -321,6 +323,16 @@ std::optional<TResultsText> ResultsListText(const QByteArray& decoded)
     return walked ? list : std::nullopt;
 }
 
+void RunInParts(qsizetype parts, const std::function<void(qsizetype part)>& work)
+{
+    std::vector<std::future<void>> others;
+    for (qsizetype p = 1; p < parts; ++p)
+        others.push_back(std::async(std::launch::async, work, p));
+    work(0);
+    for (auto& other : others)
+        other.get();
+}
+
 bool ReadPageEntries(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
                      const TEntryReader& read, bool inParts)
 {
@@ -328,23 +340,18 @@ bool ReadPageEntries(const QByteArray& decoded, const TResultsText& list, const 
     if (qsizetype(list.Entries.size()) != n)
         return false;
     std::atomic<bool> sound = true;
-    auto readPart = [&](const QJsonArray entries, qsizetype from, qsizetype to) {
+    // As the hashing of the records: the parts share the reader's data, each
+    // on a copy of the list of its own.
+    const qsizetype parts = inParts ? PartsOf(n) : 1;
+    RunInParts(parts, [&](qsizetype p) {
+        const QJsonArray entries = page.Results;
         const QByteArrayView text(decoded);
-        for (qsizetype i = from; i < to && sound.load(std::memory_order_relaxed); ++i) {
+        for (qsizetype i = n * p / parts; i < n * (p + 1) / parts && sound.load(std::memory_order_relaxed); ++i) {
             const TTextSpan& entry = list.Entries[size_t(i)];
             if (!read(i, text.sliced(entry.From, entry.To - entry.From), entries.at(i)))
                 sound = false;
         }
-    };
-    // As the hashing of the records: the parts share the reader's data, each
-    // on a copy of the list of its own.
-    const qsizetype parts = inParts ? std::clamp<qsizetype>(n / PartSize, 1, MostParts) : 1;
-    std::vector<std::future<void>> others;
-    for (qsizetype p = 1; p < parts; ++p)
-        others.push_back(std::async(std::launch::async, readPart, page.Results, n * p / parts, n * (p + 1) / parts));
-    readPart(page.Results, 0, n / parts);
-    for (auto& other : others)
-        other.get();
+    });
     return sound;
 }
 

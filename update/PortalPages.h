@@ -38,7 +38,6 @@ TPortalPage ReadPortalPage(const QByteArray& body);
 struct TTextSpan {
     qsizetype From = 0;
     qsizetype To = 0;
-    bool Contains(qsizetype at) const { return at >= From && at < To; }
 };
 
 // Where the "results" list lies in the answer's decoded text
@@ -61,6 +60,10 @@ struct TResultsText {
 // empty list: its text could be taken for the records, and it may be the
 // reader's list where a later key reads "results" in the decoded text only.
 std::optional<TResultsText> ResultsListText(const QByteArray& decoded);
+
+// Runs work(part) for every part from 0 to parts - 1 at once: part 0 on
+// this thread, the others on helper threads; returns when all have ended.
+void RunInParts(qsizetype parts, const std::function<void(qsizetype part)>& work);
 
 // Reads a page entry by entry: `read` gets the index of an entry, its text
 // (within `decoded`, the text the list was found in) and what the JSON
