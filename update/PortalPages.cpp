@@ -11,13 +11,14 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <thread>
 
 namespace {
 
 // A long list is worked through in parts of about this many entries, by
-// this many threads at most.
-constexpr qsizetype PartSize = 2500;
-constexpr qsizetype MostParts = 4;
+// as many threads as the machine runs at once, eight at most.
+constexpr qsizetype PartSize = 1250;
+constexpr qsizetype MostParts = 8;
 
 // A form of the value that two equal values share whatever the bytes that
 // sent them (blanks, key order, escapes): a type tag, then the content,
@@ -84,7 +85,8 @@ size_t ContentKey(const QJsonValue& value, QByteArray& canonical)
 // How many parts a list of `n` entries is worked through in.
 qsizetype PartsOf(qsizetype n)
 {
-    return std::clamp<qsizetype>(n / PartSize, 1, MostParts);
+    static const qsizetype most = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, MostParts);
+    return std::clamp<qsizetype>(n / PartSize, 1, most);
 }
 
 // The keys of the entries that are objects, in order. Hashing takes about
