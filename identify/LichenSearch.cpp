@@ -285,47 +285,56 @@ TLichenStatement LichenCountStatement(const QString& name)
 namespace {
 
 // Tells whether a name of a list came earlier in it, by an open-addressing
-// table of indexes into the list: a set of strings costs several times more
-// per name, which counts on a list of thousands.
+// table of indexes into the list with each name's hash beside its index, so
+// a probe reads another name only when the hashes agree. The tables are kept
+// from one search to the next: fresh ones as large would cost more in new
+// memory than the search spends hashing. One search at a time per thread.
 class TListedNames {
 public:
-    explicit TListedNames(const QStringList& names) : names(names) {}
+    explicit TListedNames(const QStringList& names) : names(names) { table.assign(1024, TSlot{}); }
     // Whether names[index] equals an earlier name; if not, it is taken in.
     bool Repeats(int index)
     {
         if (2 * (taken + 1) > table.size())
             Grow();
         const QString& name = names.at(index);
+        const uint32_t hash = uint32_t(qHash(name));
         const size_t mask = table.size() - 1;
-        for (size_t h = qHash(name) & mask;; h = (h + 1) & mask) {
-            if (table[h] < 0) {
-                table[h] = index;
+        for (size_t h = hash & mask;; h = (h + 1) & mask) {
+            TSlot& slot = table[h];
+            if (slot.Index < 0) {
+                slot = {hash, index};
                 ++taken;
                 return false;
             }
-            if (names.at(table[h]) == name)
+            if (slot.Hash == hash && names.at(slot.Index) == name)
                 return true;
         }
     }
 
 private:
+    struct TSlot {
+        uint32_t Hash = 0;
+        int Index = -1;   // -1: free
+    };
+
     void Grow()
     {
-        std::vector<int> old(std::max<size_t>(1024, table.size() * 2), -1);
-        old.swap(table);
+        spare.swap(table);
+        table.assign(spare.size() * 2, TSlot{});
         const size_t mask = table.size() - 1;
-        for (int index : old) {
-            if (index < 0)
+        for (const TSlot& slot : spare) {
+            if (slot.Index < 0)
                 continue;
-            size_t h = qHash(names.at(index)) & mask;
-            while (table[h] >= 0)
+            size_t h = slot.Hash & mask;
+            while (table[h].Index >= 0)
                 h = (h + 1) & mask;
-            table[h] = index;
+            table[h] = slot;
         }
     }
 
+    static inline thread_local std::vector<TSlot> table, spare;
     const QStringList& names;
-    std::vector<int> table;   // -1: free
     size_t taken = 0;
 };
 

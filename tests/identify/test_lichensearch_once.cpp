@@ -127,4 +127,38 @@ TEST_F(LichenPairHeldTwice, OnADatabaseAnEarlierVersionLeftWithRepeatedRows)
     ExpectEachLichenOnce();
 }
 
+// Many lichens, each held twice, then a second substance searched in the same
+// session: each lichen once, in the order its first row came, and the second
+// list is not thinned by what the first search saw.
+TEST_F(LichenPairHeldTwice, ManyLichensThenAnotherSubstanceEachOnceInFirstRowOrder)
+{
+    const int n = 1500;
+    const auto name = [](int i) { return QStringLiteral("Lecanora n%1").arg(i, 4, 10, QLatin1Char('0')); };
+    QStringList firstOrder;
+    db.Exec("BEGIN");
+    for (int i = 0; i < n; ++i) {   // every seventh first, then the rest
+        const int k = (i * 7) % n;
+        db.InsertLichen(name(k), "Atranorin", "Lecanora");
+        firstOrder << name(k);
+    }
+    for (int i = n - 1; i >= 0; --i)
+        db.InsertLichen(name(i), i % 2 ? "atranorin" : "Atranorin", "Lecanora");
+    for (int i : {0, 7, 1499, 14, 7})   // the first search's first lichens among them
+        db.InsertLichen(name(i), "Chloroatranorin", "Lecanora");
+    db.Exec("COMMIT");
+    db.CloseHandle();
+    MatchOneSpot();
+
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, RowPoint("Atranorin"));
+    EXPECT_EQ(Form1->ViewLichensButton->Caption(), QString("%1 Lichens").arg(n));
+    QTest::mouseClick(Form1->ViewLichensButton->Widget(), Qt::LeftButton);
+    ASSERT_TRUE(LichenMatchesForm->Visible());
+    EXPECT_EQ(MatchLines().mid(4), firstOrder);
+
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, RowPoint("Chloroatranorin"));
+    EXPECT_EQ(Form1->ViewLichensButton->Caption(), "4 Lichens");
+    QTest::mouseClick(Form1->ViewLichensButton->Widget(), Qt::LeftButton);
+    EXPECT_EQ(MatchLines().mid(4), QStringList({name(0), name(7), name(1499), name(14)}));
+}
+
 } // namespace
