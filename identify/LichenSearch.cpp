@@ -288,7 +288,9 @@ namespace {
 // table of indexes into the list with each name's hash beside its index, so
 // a probe reads another name only when the hashes agree. The tables are kept
 // from one search to the next: fresh ones as large would cost more in new
-// memory than the search spends hashing. One search at a time per thread.
+// memory than the search spends hashing. A growth moves the slots into the
+// other table, so each of the two keeps the room it once had. One search at a
+// time per thread.
 class TListedNames {
 public:
     explicit TListedNames(const QStringList& names) : names(names) { table.assign(1024, TSlot{}); }
