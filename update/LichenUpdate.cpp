@@ -120,17 +120,6 @@ namespace {
 const char* const SubstancePattern = R"RE("charStateName"[ \t\n\r]*:[ \t\n\r]*"([(-)-]?[^"(]+))RE";
 const char* const LichenPattern = R"RE("sciname"[ \t\n\r]*:[ \t\n\r]*"([^("]+))RE";
 
-// A value without the blanks that end it: one cut before a remark in
-// brackets ends in the blank before the bracket, and a stored lichen that
-// ends in a blank is never found by its name.
-QByteArrayView WithoutTrailingBlanks(QByteArrayView value)
-{
-    qsizetype n = value.size();
-    while (n > 0 && (value[n - 1] == ' ' || (value[n - 1] >= '\t' && value[n - 1] <= '\r')))
-        --n;
-    return value.first(n);
-}
-
 // The record's own substance and lichen as the JSON reader reads them: its
 // "charStateName", and its "sciname" or, as the portal lists them, that of
 // its "taxon".
@@ -150,30 +139,63 @@ TOwnValues OwnValues(const QJsonValue& entry)
                                  : lichen};
 }
 
-bool HoldsMoreThanBlanks(const QJsonValue& value)
+// A value as it is stored, from the text the JSON reader decoded (every
+// escape as JSON means it): read from its first character that is not a
+// blank, cut before a remark in brackets as the text patterns cut it (a
+// substance may open with a bracket or hyphen, as (+)-usnic acid does),
+// without the blanks that end it. A substance that is nothing but a remark
+// in brackets, such as "(trace)", names none. Empty when the record gives no
+// such value: missing, null, not a string, or nothing but blanks.
+QByteArray StoredValue(const QJsonValue& value, bool substance)
 {
-    return value.isString() && !value.toString().trimmed().isEmpty();
+    if (!value.isString())
+        return {};
+    const QString text = value.toString();
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    while (from < n && text[from].isSpace())
+        ++from;
+    if (from == n)
+        return {};
+    const QChar opening = text[from];
+    const bool mayOpen = substance && (opening == u'(' || opening == u')' || opening == u'-');
+    const qsizetype bodyFrom = mayOpen && from + 1 < n && text[from + 1] != u'(' ? from + 1 : from;
+    qsizetype to = text.indexOf(u'(', bodyFrom);
+    if (to < 0)
+        to = n;
+    while (to > from && text[to - 1].isSpace())
+        --to;
+    const QStringView stored = QStringView(text).sliced(from, to - from);
+    if (stored.isEmpty() || (stored.front() == u'(' && stored.indexOf(u')') == stored.size() - 1))
+        return {};
+    return stored.toUtf8();
 }
 
 // What one entry of a page gives, from the values its text holds and what
 // the reader read in it.
 enum class TEntryPair { None, Pair, Corrupt };
 
-TEntryPair JudgeEntry(int substances, QByteArrayView substance, int lichens, QByteArrayView lichen,
-                      const QJsonValue& value)
+TEntryPair JudgeEntry(int substances, int lichens, const QJsonValue& value, QByteArray& substance, QByteArray& lichen)
 {
-    // One record is one pair: a second one inside it, or half of one, is
-    // nothing the table can hold.
-    if (substances > 1 || lichens > 1 || substance.isEmpty() != lichen.isEmpty())
+    // One record is one pair: a second one inside it is nothing the table
+    // can hold.
+    if (substances > 1 || lichens > 1)
         return TEntryPair::Corrupt;
     const TOwnValues own = OwnValues(value);
-    // The text must read what the reader reads: the record's own two texts,
-    // not a pair nested deeper, and no pair missed for a layout or a key
-    // spelling the patterns do not take.
-    if (substance.isEmpty())
-        return HoldsMoreThanBlanks(own.Substance) && HoldsMoreThanBlanks(own.Lichen) ? TEntryPair::Corrupt
-                                                                                     : TEntryPair::None;
-    return own.Substance.isString() && own.Lichen.isString() ? TEntryPair::Pair : TEntryPair::Corrupt;
+    // A value the text finds must be the record's own, not one nested
+    // deeper whose record holds none.
+    if ((substances == 1 && !own.Substance.isString()) || (lichens == 1 && !own.Lichen.isString()))
+        return TEntryPair::Corrupt;
+    substance = StoredValue(own.Substance, true);
+    lichen = StoredValue(own.Lichen, false);
+    // A value the reader reads where the text finds none: a layout or a key
+    // spelling the patterns do not take, so the text cannot vouch for the
+    // entry.
+    if ((substances == 0 && !substance.isEmpty()) || (lichens == 0 && !lichen.isEmpty()))
+        return TEntryPair::Corrupt;
+    // A record without one of its two values gives no pair; being read on
+    // its own, it cannot shift the pairs of the others.
+    return substance.isEmpty() || lichen.isEmpty() ? TEntryPair::None : TEntryPair::Pair;
 }
 }
 
@@ -185,16 +207,14 @@ QString MorphologyAttributeAddress(const QString& portalRoot, const QString& id,
 
 TMorphologyPage::TMorphologyPage(const QByteArray& decoded, const TResultsText& list) : decoded(decoded), list(list)
 {
-    // Both values in one pass over the list's text. A match starts at a
-    // quoted key and ends before the next quote, so it lies within the
-    // entry that holds the key.
+    // Where the keys of both values stand, in one pass over the list's
+    // text. A match starts at a quoted key and ends before the next quote,
+    // so it lies within the entry that holds the key. The values themselves
+    // are taken from the JSON reader, which decodes them.
     static const TRegEx pattern(QByteArray(SubstancePattern) + "|" + LichenPattern);
     const QByteArrayView text = QByteArrayView(decoded).sliced(list.List.From, list.List.To - list.List.From);
     pattern.ForEachMatch(QByteArray::fromRawData(text.data(), text.size()), [&](const qsizetype* offsets, int) {
-        const bool substance = offsets[2] >= 0;
-        const qsizetype from = substance ? offsets[2] : offsets[4];
-        const qsizetype to = substance ? offsets[3] : offsets[5];
-        values.push_back({list.List.From + offsets[0], WithoutTrailingBlanks(text.sliced(from, to - from)), substance});
+        values.push_back({list.List.From + offsets[0], offsets[2] >= 0});
     });
 }
 
@@ -205,8 +225,8 @@ TMorphologyParse TMorphologyPage::Take(const TPortalPage& page, TDownloadedLiche
     // long page can be read at once; they are gathered in order after.
     struct TOutcome {
         TEntryPair Kind = TEntryPair::None;
-        QByteArrayView Lichen;
-        QByteArrayView Substance;
+        QByteArray Lichen;
+        QByteArray Substance;
         int Values = 0;   // the values that lie in the entry
     };
     std::vector<TOutcome> outcomes(list.Entries.size());
@@ -220,16 +240,9 @@ TMorphologyParse TMorphologyPage::Take(const TPortalPage& page, TDownloadedLiche
             int lichens = 0;
             auto it = std::lower_bound(values.begin(), values.end(), from,
                                        [](const TValue& v, qsizetype at) { return v.At < at; });
-            for (; it != values.end() && it->At < to; ++it, ++outcome.Values) {
-                if (it->Substance) {
-                    ++substances;
-                    outcome.Substance = it->Text;
-                } else {
-                    ++lichens;
-                    outcome.Lichen = it->Text;
-                }
-            }
-            outcome.Kind = JudgeEntry(substances, outcome.Substance, lichens, outcome.Lichen, value);
+            for (; it != values.end() && it->At < to; ++it, ++outcome.Values)
+                ++(it->Substance ? substances : lichens);
+            outcome.Kind = JudgeEntry(substances, lichens, value, outcome.Substance, outcome.Lichen);
             return outcome.Kind != TEntryPair::Corrupt;
         },
         true);

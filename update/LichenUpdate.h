@@ -26,7 +26,7 @@ constexpr int MorphologyPageCap = 50;
 // PortalRoot + "/portal/api/v2/morphology/<id>/attribute?limit=10000&offset=<offset>"
 QString MorphologyAttributeAddress(const QString& portalRoot, const QString& id, qint64 offset = 0);
 
-// One downloaded pair as its row of Lichens, UTF-8 as the portal sent it.
+// One downloaded pair as its row of Lichens, UTF-8.
 struct TDownloadedLichen {
     QByteArrayView Lichen;
     QByteArrayView Substance;
@@ -64,28 +64,30 @@ private:
 
 enum class TMorphologyParse {
     Ok,            // every pair appended
-    NoSubstance,   // no entry gives a pair (an empty list, records of neither)
-    Corrupt        // an entry that is not one record's pair, or a list that is not the reader's
+    NoSubstance,   // no entry gives a pair (an empty list, records without both values)
+    Corrupt        // an entry the text and the reader read apart, or a list that is not the reader's
 };
 
 // Appends one row per entry of one page that gives a pair of substance and
 // lichen, and sets `currentGenus` to the genus of the last pair the page
 // gives. The page is its decoded text, the list found in it and what the
-// JSON reader read of it. Each entry is read on its own: its text gives one
-// substance and one lichen value, or neither; one without the other, or
-// more than one of either, is Corrupt, and so is a pair the reader does not
-// see as the record's own two texts or a record whose own two texts the
-// text gives no pair for (a layout or spelling the patterns do not take).
-// Nothing is appended unless the page is Ok. On a later page the first
-// entry, the record the page before ended with, is read as any other and
-// its pair left out.
+// JSON reader read of it. Each entry is read on its own: the values are the
+// record's own as the reader reads them, escapes decoded, each read from its
+// first character that is not a blank, cut before a remark and without the
+// blanks that end it. A record without one of the two (missing, null, not a
+// string, nothing but blanks or a remark) gives no pair. Corrupt: an entry
+// whose text holds a second substance or lichen, a value the text finds that
+// is not the record's own, or one the reader reads where the text finds none
+// (a layout or spelling the patterns do not take). Nothing is appended
+// unless the page is Ok. On a later page the first entry, the record the
+// page before ended with, is read as any other and its pair left out.
 TMorphologyParse ParseMorphologyPage(const QByteArray& decoded, const TResultsText& list, const TPortalPage& page,
                                      TDownloadedLichens& rows, QByteArray& currentGenus, bool repeated = false);
 
 // The same in two steps, so that the text is searched while the JSON reader
-// reads the page on another thread: the values are found in one pass over
-// the list's text, then Take gives each entry the values that lie in its
-// text beside what the reader read in it. `decoded` and `list` must outlive
+// reads the page on another thread: the keys of the values are found in one
+// pass over the list's text, then Take gives each entry the keys that lie in
+// its text beside what the reader read in it. `decoded` and `list` must outlive
 // it.
 class TMorphologyPage {
 public:
@@ -96,7 +98,6 @@ public:
 private:
     struct TValue {
         qsizetype At;          // where its match starts in the decoded text
-        QByteArrayView Text;   // the value without the blanks that end it
         bool Substance;        // else a lichen
     };
     const QByteArray& decoded;

@@ -325,6 +325,23 @@ std::optional<TResultsText> ResultsListText(const QByteArray& decoded)
     return walked ? list : std::nullopt;
 }
 
+bool WritesAPlainKeyWithAnEscape(QByteArrayView entry)
+{
+    const QByteArray text = QByteArray::fromRawData(entry.data(), entry.size());
+    bool found = false;
+    ForEachMember(text, [&](QByteArrayView key, qsizetype valueAt) -> qsizetype {
+        if (key.contains('\\')) {
+            const QJsonDocument read = QJsonDocument::fromJson("[" + key.toByteArray() + "]");
+            const QString name = read.isArray() ? read.array().at(0).toString() : QString();
+            found = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'1' && c <= u'9');
+            });
+        }
+        return found ? -1 : SkipValue(text, valueAt);
+    });
+    return found;
+}
+
 void RunInParts(qsizetype parts, const std::function<void(qsizetype part)>& work)
 {
     std::vector<std::future<void>> others;

@@ -79,6 +79,9 @@ std::vector<TLichenRow> ReconcileLichenNames(const std::vector<TSubstanceLichens
     std::vector<TLichenRow> rows;
     TLichenRow row;
     for (const TSubstanceLichens& substance : substances) {
+        // A record without a name has no substance to pair its lichens with.
+        if (substance.Name.trimmed().isEmpty())
+            continue;
         row.Substance = substance.Name;
         QString remaining = substance.Lichens;
         while (remaining.size() >= 6) {
@@ -101,12 +104,15 @@ std::vector<TLichenRow> ReconcileLichenNames(const std::vector<TSubstanceLichens
                 continue;
 
             // A name is of its own genus, its first word, whatever its
-            // length. An abbreviated genus ("P. saxatilis") is that of the
-            // name before it in the list, itself perhaps abbreviated; first
-            // in the list, the genus carried from the rows before. So only a
-            // real genus is carried on, never an abbreviation's letter.
+            // length. An abbreviated genus, a first word of one or two
+            // letters with or without its full stop ("P. saxatilis",
+            // "P saxatilis", "Pa. sulcata"), is that of the name before it in
+            // the list, itself perhaps abbreviated; first in the list, the
+            // genus carried from the rows before. So only a real genus is
+            // carried on, never an abbreviation's letters.
             const bool abbreviated = (token.size() >= 2 && token[1] == '.')
-                                     || (token.size() >= 3 && token[2] == '.');
+                                     || (token.size() >= 3 && token[2] == '.')
+                                     || (words == 2 && first.size() <= 2);
             if (!abbreviated)
                 currentGenus = first;
             row.Genus = QString::fromUtf8(currentGenus);

@@ -21,10 +21,12 @@ struct TSubstanceLichens {
 };
 
 // Takes the lichen names of every substance apart, in order. A name's genus
-// is its first word; an abbreviated one ("P. saxatilis") has the genus of the
-// name before it, or, first in its substance's list, `currentGenus` (the
-// genus of the last downloaded row or of the last row made), which is left as
-// the genus of the last row.
+// is its first word; an abbreviated one, a first word of at most two letters
+// with or without a full stop ("P. saxatilis", "P saxatilis"), has the genus
+// of the name before it, or, first in its substance's list, `currentGenus`
+// (the genus of the last downloaded row or of the last row made), which is
+// left as the genus of the last row. A substance whose name is blank gives
+// no row.
 std::vector<TLichenRow> ReconcileLichenNames(const std::vector<TSubstanceLichens>& substances,
                                              QByteArray& currentGenus);
 

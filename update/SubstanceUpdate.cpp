@@ -55,17 +55,20 @@ bool BareValue(const QByteArray& text, QVariant& value)
     return true;
 }
 
-bool ParameterValue(const QByteArray& text, QVariant& value)
+// A pair's value as a bound parameter. A quoted value is the record's own
+// member as the JSON reader reads it, every escape decoded; "" is NULL. The
+// pair must be that member: a text the reader does not hold as the record's
+// own string is not taken.
+bool ParameterValue(const TSubstancePair& pair, const QJsonObject& record, QVariant& value)
 {
-    if (text == "\"\"") {
-        value = QVariant();
-        return true;
-    }
-    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) {
-        value = QString::fromUtf8(text.mid(1, text.size() - 2));
-        return true;
-    }
-    return BareValue(text, value);
+    if (!pair.Value.startsWith('"'))
+        return BareValue(pair.Value, value);
+    const QJsonValue own = record.value(QLatin1StringView(pair.Key));
+    if (!own.isString())
+        return false;
+    const QString text = own.toString();
+    value = text.isEmpty() ? QVariant() : QVariant(text);
+    return true;
 }
 
 TUpdateOutcome StopWith(IUpdateProgress& progress, const QString& message, TUpdateOutcome outcome)
@@ -92,8 +95,9 @@ std::vector<TSubstancePair> FindSubstancePairs(QByteArrayView text)
 {
     // JSON blanks may stand on either side of the colon, whatever layout the
     // portal sends its answer in, and a blank after a bare value is not part
-    // of it.
-    static const TRegEx pattern(R"RE("([a-zA-Z1-9]+)"[ \t\n\r]*:[ \t\n\r]*(("[^"]+")|([^", \t\n\r]+)|("")))RE");
+    // of it. A quoted value runs to its closing quote, past every escaped one.
+    static const TRegEx pattern(
+        R"RE("([a-zA-Z1-9]+)"[ \t\n\r]*:[ \t\n\r]*(("(?:[^"\\]++|\\.)++")|([^", \t\n\r]+)|("")))RE");
     std::vector<TSubstancePair> pairs;
     pattern.ForEachMatch(QByteArray::fromRawData(text.data(), text.size()), [&](const qsizetype* offsets, int) {
         pairs.push_back({text.sliced(offsets[2], offsets[3] - offsets[2]).toByteArray(),
@@ -125,6 +129,12 @@ bool ParseSubstanceRecords(const QByteArray& decoded, const TResultsText& list, 
     const bool sound = ReadPageEntries(decoded, list, page, [&](qsizetype index, QByteArrayView text, const QJsonValue& entry) {
         const bool cameBefore = repeated && index == 0;
         const std::vector<TSubstancePair> pairs = FindSubstancePairs(text);
+        const QJsonObject record = entry.toObject();
+        // A member whose key is written with an escape the pattern does not
+        // take, though the reader reads a key it would: the text cannot
+        // show where that member stands in the record.
+        if (text.contains('\\') && ReaderSeesRecord(entry) && WritesAPlainKeyWithAnEscape(text))
+            return false;
         result.PairCount += int(pairs.size());
         bool inRecord = false;
         bool hasRecord = false;
@@ -168,7 +178,7 @@ bool ParseSubstanceRecords(const QByteArray& decoded, const TResultsText& list, 
             }
             ++keyIndex;
             QVariant value;
-            if (!ParameterValue(pair.Value, value))
+            if (!ParameterValue(pair, record, value))
                 return false;
             values << value;
         }

@@ -120,6 +120,44 @@ void ServePortalList(FakeHttpServer& server, const QString& path, std::vector<QB
     });
 }
 
+QByteArray EscapedAsServersWrite(const QByteArray& answer)
+{
+    const QString text = QString::fromUtf8(answer);
+    QByteArray out;
+    out.reserve(answer.size() + answer.size() / 4);
+    bool inString = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!inString) {
+            inString = c == u'"';
+            out += char(c.unicode());
+            continue;
+        }
+        if (c == u'\\' && i + 1 < text.size()) {
+            out += '\\';
+            out += char(text[++i].unicode());
+        } else if (c == u'"') {
+            inString = false;
+            out += '"';
+        } else if (c == u'/') {
+            out += "\\/";
+        } else if (c.unicode() >= 0x80) {
+            out += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+        } else {
+            out += char(c.unicode());
+        }
+    }
+    return out;
+}
+
+void ServeEscapedPortalList(FakeHttpServer& server, const QString& path, std::vector<QByteArray> records)
+{
+    auto shared = std::make_shared<const std::vector<QByteArray>>(std::move(records));
+    server.RoutePrefix(path + "?", [shared](const QString& target) {
+        return FakeResponse::Ok(EscapedAsServersWrite(PortalListAnswer(*shared, target)), "application/json");
+    });
+}
+
 const std::vector<StrayPlace> StrayPlaces = {
     {"in a nested results list before the list", R"("meta":{"results":[%1]})", true},
     {"in an object under another key before the list", R"("meta":{"x":%1})", true},

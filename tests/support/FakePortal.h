@@ -54,3 +54,12 @@ extern const std::vector<StrayPlace> StrayPlaces;
 
 // A page `PortalEnvelope` made, with `record` put in at `place`.
 QByteArray WithStray(const QByteArray& page, const QByteArray& record, const StrayPlace& place);
+
+// The answer as common server encoders write JSON by default: within every
+// string each "/" as "\/" and each letter outside ASCII as \uXXXX (a pair of
+// them beyond the 16-bit range); escapes already there stay as they are.
+QByteArray EscapedAsServersWrite(const QByteArray& answer);
+
+// Serves `records` under every "<path>?..." target as ServePortalList does,
+// each page written as EscapedAsServersWrite writes it.
+void ServeEscapedPortalList(FakeHttpServer& server, const QString& path, std::vector<QByteArray> records);

@@ -173,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LichenBadAnswer, ::testing::Values(
     BadAnswerCase{"internet switched off", 1, "Error", Failed, TUpdateOutcome::DownloadFailed},
     BadAnswerCase{"error page", 3, "{\"status\":\"not found\"}", Failed, TUpdateOutcome::DownloadFailed},
     BadAnswerCase{"body cut off", 2, RegularAnswer("236").left(150), Failed, TUpdateOutcome::DownloadFailed},
-    BadAnswerCase{"more substances than lichens", 4,
+    BadAnswerCase{"a second substance inside a record", 4,
                   "{\"offset\":0,\"limit\":10000,\"count\":2,\"results\":[{\"charStateName\":\"a\",\"sciname\":\"Aa bb\"},"
-                  "{\"charStateName\":\"b\"}]}",
+                  "{\"charStateName\":\"b\",\"sciname\":\"Bb cc\",\"x\":{\"charStateName\":\"c\"}}]}",
                   Corrupt, TUpdateOutcome::DataCorrupt},
     BadAnswerCase{"not JSON", 6, RegularAnswer("254").replace(",\"", "\""), Corrupt, TUpdateOutcome::DataCorrupt}),
     TitleName());
@@ -701,6 +701,7 @@ const PortalBehaviour PortalBehaviours[] = {
                              : RealPage(MovedList(r, 3, PagedRecords(3, -1, 25001)), q, Total(r));
      },
      TUpdateOutcome::DataCorrupt, 2},
+    // Records without a substance are passed over.
     {"later pages name lichens but no substance", 25000,
      [](const auto& r, PortalQuery q, int) {
          std::vector<std::pair<QString, QString>> lichensOnly;
@@ -711,33 +712,23 @@ const PortalBehaviour PortalBehaviours[] = {
              list.push_back(std::move(record));
          return RealPage(list, q, Total(list));
      },
-     TUpdateOutcome::DataCorrupt, 2},
+     TUpdateOutcome::Complete, 3, 10000},
     // Each record is read on its own: a record gives its own pair or none,
-    // also where two halves would pair up by position.
-    {"a record with a substance and no lichen on the first page", 25000,
-     [](const auto& r, PortalQuery q, int) {
-         return RealPage(r, q, Total(r)).replace("\"Pagedgenus lichen6\"", "null");
-     },
-     TUpdateOutcome::DataCorrupt, 1},
+    // and two halves never pair up by position.
     {"records with a substance only and a lichen only on the first page", 25000,
      [](const auto& r, PortalQuery q, int) {
          return RealPage(r, q, Total(r))
              .replace("\"Pagedgenus lichen6\"", "null")
              .replace("\"Paged substance 8\"", "null");
      },
-     TUpdateOutcome::DataCorrupt, 1},
-    {"a record with a lichen and no substance on a later page", 25000,
-     [](const auto& r, PortalQuery q, int) {
-         return RealPage(r, q, Total(r)).replace("\"Paged substance 15000\"", "null");
-     },
-     TUpdateOutcome::DataCorrupt, 2},
+     TUpdateOutcome::Complete, 3, 24998},
     {"records with a lichen only and a substance only on a later page", 25000,
      [](const auto& r, PortalQuery q, int) {
          return RealPage(r, q, Total(r))
              .replace("\"Paged substance 15000\"", "null")
              .replace("\"Pagedgenus lichen15002\"", "null");
      },
-     TUpdateOutcome::DataCorrupt, 2},
+     TUpdateOutcome::Complete, 3, 24998},
     // The pairs would still be as many as the records.
     {"a second pair inside a record while another holds none", 5001,
      [](const auto& r, PortalQuery q, int) {
@@ -801,6 +792,9 @@ TEST_P(LichenPortalBehaviour, TakesEveryRecordOnceOrTouchesNothing)
     EXPECT_EQ(AttributeRequests("254").size(), c.requests);
     if (c.outcome == TUpdateOutcome::Complete) {
         EXPECT_EQ(PagedRows(), std::pair(c.pairs, c.pairs)) << "every record once";
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM Lichens WHERE trim(Lichen) = '' OR trim(Substance) = '' "
+                            "OR Lichen <> trim(Lichen) OR Substance <> trim(Substance)"),
+                  "0") << "no value empty, blank, or beginning or ending with a blank";
         EXPECT_EQ(db.Count("Lichens"), RegularRows + c.pairs);
         EXPECT_EQ(Messages(), QStringList({"Complete"}));
         EXPECT_EQ(server.Requests().size(), 22 + c.requests);
@@ -845,6 +839,60 @@ std::vector<PortalBehaviour> StrayBehaviours()
 }
 
 INSTANTIATE_TEST_SUITE_P(Strays, LichenPortalBehaviour, ::testing::ValuesIn(StrayBehaviours()), TitleName());
+
+// A record whose substance or lichen is missing, null, no text, or nothing
+// but blanks or a remark gives no pair and is passed over, on the first page
+// or a later one: the update completes with every other record. A value that
+// begins with blanks is read from its first character that is not one.
+std::vector<PortalBehaviour> WithoutValueBehaviours()
+{
+    struct TKind {
+        const char* Title;
+        const char* Json;   // the value as sent; none: the member is left out
+    };
+    static const TKind kinds[] = {
+        {"null", "null"}, {"missing", nullptr}, {"a number", "17"}, {"a list", "[\"x\"]"}, {"empty", "\"\""},
+        {"blanks", "\"   \""}, {"a no-break space", "\"\\u00a0\""}, {"a remark", "\" (trace)\""},
+        {"a remark without a blank", "\"(trace)\""},
+    };
+    static std::deque<std::string> titles;
+    std::vector<PortalBehaviour> cases;
+    // Record 7 lies on the first page only, record 10005 on the second only.
+    for (const int record : {7, 10005}) {
+        const char* page = record == 7 ? " on the first page" : " on a later page";
+        for (const bool substance : {true, false}) {
+            for (const TKind& kind : kinds) {
+                titles.push_back(std::string(substance ? "a substance " : "a lichen ") + kind.Title + page);
+                const QByteArray member = substance ? "\"charStateName\":\"Paged substance " + QByteArray::number(record) + "\""
+                                                    : "\"sciname\":\"Pagedgenus lichen" + QByteArray::number(record) + "\"";
+                const QByteArray sent = !kind.Json ? QByteArray()
+                                                   : member.left(member.indexOf(':') + 1) + kind.Json;
+                cases.push_back({titles.back().c_str(), 10010,
+                                 [member, sent, substance](const auto& r, PortalQuery q, int) {
+                                     QByteArray answer = RealPage(r, q, Total(r));
+                                     if (!sent.isEmpty())
+                                         return answer.replace(member, sent);
+                                     return answer.replace(substance ? member + "," : "," + member, "");
+                                 },
+                                 TUpdateOutcome::Complete, 2, 10009});
+            }
+        }
+        titles.push_back(std::string("values that begin with blanks") + page);
+        const QByteArray number = QByteArray::number(record);
+        cases.push_back({titles.back().c_str(), 10010,
+                         [number](const auto& r, PortalQuery q, int) {
+                             return RealPage(r, q, Total(r))
+                                 .replace("\"Paged substance " + number + "\"", "\" (+)-Paged substance " + number + "\"")
+                                 .replace("\"Pagedgenus lichen" + number + "\"",
+                                          "\"\\u00a0 Pagedgenus lichen" + number + "\"");
+                         },
+                         TUpdateOutcome::Complete, 2, 10010});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutValues, LichenPortalBehaviour, ::testing::ValuesIn(WithoutValueBehaviours()),
+                         TitleName());
 
 TEST_F(LichenUpdateOverHttp, AsksForEveryAttributeInOrder)
 {

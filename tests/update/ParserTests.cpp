@@ -252,10 +252,11 @@ TEST(PortalPage, ReadsTheEntriesOneByOneBesideTheReadersValues)
     EXPECT_EQ(entries, 2);
 }
 
-// Each entry of a lichen page gives its own pair or nothing, in any layout;
-// an entry that gives half a pair, more than one, or another pair than the
-// record's own as the reader reads it makes the page corrupt with nothing
-// taken.
+// Each entry of a lichen page gives its own pair or nothing, in any layout,
+// its values as the JSON means them; a record without one of its two values
+// gives nothing. An entry that gives more than one pair, or another pair than
+// the record's own as the reader reads it, makes the page corrupt with
+// nothing taken.
 TEST(MorphologyAnswer, ReadsEachEntrysOwnPair)
 {
     auto page = [](const QList<QByteArray>& records) {
@@ -294,19 +295,34 @@ TEST(MorphologyAnswer, ReadsEachEntrysOwnPair)
          TMorphologyParse::Ok, {"Aa b|s|Aa"}},
         {"no entry gives a pair", page({portal("null", "null"), "7"}), TMorphologyParse::NoSubstance, {}},
         {"no entry at all", page({}), TMorphologyParse::NoSubstance, {}},
-        {"pairs of three records crossed by position",
+        {"records of one value beside a whole one give no pair of two records",
          page({R"({"charStateName":"usnic acid","sciname":null})", R"({"charStateName":"atranorin","sciname":"Parmelia X"})",
                R"({"charStateName":null,"sciname":"Usnea Y"})"}),
-         TMorphologyParse::Corrupt, {}},
+         TMorphologyParse::Ok, {"Parmelia X|atranorin|Parmelia"}},
+        {"values missing, null, not a text, blank or only a remark",
+         page({portal(R"("s1")", R"("Aa one")"), R"({"charStateName":"s2"})", R"({"taxon":{"sciname":"Bb two"}})",
+               portal("7", R"("Cc three")"), portal(R"("s4")", "{}"), portal(R"(" \t ")", R"("Dd four")"),
+               portal(R"("s5")", R"J(" (trace)")J"), portal(R"J(" (trace) ")J", R"("Ee five")"),
+               portal(R"("s6")", R"("\u00a0")"), portal(R"("s7")", R"("Ff seven")")}),
+         TMorphologyParse::Ok, {"Aa one|s1|Aa", "Ff seven|s7|Ff"}},
+        {"values read from their first character that is not a blank",
+         page({portal(R"(" (+)-Sekikaiol")", R"("  Usnea hirta")"), portal(R"("\u00a0 atranorin ")", R"J("\tAa b (L.)")J")}),
+         TMorphologyParse::Ok, {"Usnea hirta|(+)-Sekikaiol|Usnea", "Aa b|atranorin|Aa"}},
+        {"escapes decoded as JSON decodes them",
+         page({portal(R"("atranorin\/chloroatranorin")", R"("Lepraria finkii\/lobificans")"),
+               portal(R"J("\u03b3-lactone \"B\" (minor)")J", R"("\u00c7ali\u011f \u00c1rea")"),
+               portal(R"("\ud835\udc00 acid\\x")", R"("Usnea hirta")")}),
+         TMorphologyParse::Ok,
+         {"Lepraria finkii/lobificans|atranorin/chloroatranorin|Lepraria",
+          QString::fromUtf8("Çaliğ Área|γ-lactone \"B\"|ali"), QString::fromUtf8("Usnea hirta|\U0001D400 acid\\x|Usnea")}},
         {"a second pair inside a record while another holds none",
          page({portal(R"("s1")", R"("Aa one")").chopped(1) + R"(,"more":{"charStateName":"s2","sciname":"Bb two"}})",
                portal("null", "null")}),
          TMorphologyParse::Corrupt, {}},
-        {"a substance without a lichen", page({portal(R"("s1")", R"("Aa one")"), portal(R"("s2")", "null")}),
-         TMorphologyParse::Corrupt, {}},
-        {"a lichen without a substance", page({portal("null", R"("Aa one")")}), TMorphologyParse::Corrupt, {}},
-        {"a value of nothing but a remark", page({portal(R"J(" (major)")J", R"("Aa one")")}), TMorphologyParse::Corrupt,
+        {"a lichen without a substance alone", page({portal("null", R"("Aa one")")}), TMorphologyParse::NoSubstance,
          {}},
+        {"a substance of nothing but a remark alone", page({portal(R"J(" (major)")J", R"("Aa one")")}),
+         TMorphologyParse::NoSubstance, {}},
         {"one key written with an escape",
          page({portal(R"("s1")", R"("Aa one")").replace("sciname", "sci\\u006eame")}), TMorphologyParse::Corrupt, {}},
         {"both keys written with an escape",
@@ -329,8 +345,10 @@ TEST(MorphologyAnswer, ReadsEachEntrysOwnPair)
         EXPECT_EQ(stored, c.rows);
         EXPECT_EQ(genus, c.rows.isEmpty() ? QString("Kept") : c.rows.last().section('|', 2));
         for (size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_FALSE(rows[i].Lichen.endsWith(' ')) << rows[i].Lichen.toByteArray().toStdString();
-            EXPECT_FALSE(rows[i].Substance.endsWith(' ')) << rows[i].Substance.toByteArray().toStdString();
+            for (const QByteArrayView value : {rows[i].Lichen, rows[i].Substance}) {
+                EXPECT_FALSE(value.isEmpty());
+                EXPECT_FALSE(value.startsWith(' ') || value.endsWith(' ')) << value.toByteArray().toStdString();
+            }
         }
     }
 }
@@ -371,11 +389,11 @@ TEST(MorphologyAnswer, LeavesOutTheRepeatedRecordOfALaterPage)
         {"nothing but the repeated record", page({both}), TMorphologyParse::NoSubstance, {}},
         {"records of neither after it", page({both, record("null", "null")}), TMorphologyParse::NoSubstance, {}},
         {"lichens without substance after it", page({both, record("null", R"("Cc three")")}),
-         TMorphologyParse::Corrupt, {}},
-        {"a substance without lichen after it", page({both, record(R"("s3")", "null")}), TMorphologyParse::Corrupt,
+         TMorphologyParse::NoSubstance, {}},
+        {"a substance without lichen after it", page({both, record(R"("s3")", "null")}), TMorphologyParse::NoSubstance,
          {}},
-        {"a repeated record that is half a pair", page({record(R"("s1")", "null"), both}), TMorphologyParse::Corrupt,
-         {}},
+        {"a repeated record of one value", page({record(R"("s1")", "null"), both}), TMorphologyParse::Ok,
+         {"Bb two|s2|Bb"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -616,6 +634,36 @@ TEST(SubstanceAnswer, RefusesCorruptAnswers)
     for (const auto& [title, answer] : cases) {
         TSubstanceRecords records;
         EXPECT_FALSE(ParsePage(answer, columns, records)) << title;
+    }
+}
+
+// Every quoted value is the record's own member as the JSON reader reads it,
+// escapes decoded and escaped quotes inside it; a member the text pattern
+// cannot see where the reader reads a column makes the page corrupt.
+TEST(SubstanceAnswer, TakesEveryQuotedValueAsTheJsonMeansIt)
+{
+    const QStringList columns = {"name", "A", "Notes", "Lichens"};
+    TSubstanceRecords records;
+    ASSERT_TRUE(ParsePage(
+        R"({"results":[{"name":"atranorin\/chloroatranorin","A":1,"Notes":"See https:\/\/x.example \"q\" \\ \u011f\u03b3 \ud835\udc00",)"
+        R"("Lichens":"Lepraria finkii\/lobificans, \u00c7ali \u00c1rea","initialTimestamp":"t"},)"
+        R"({"name":"\"quoted\" name","A":2,"Notes":"a, \"b\": \"c\"","Lichens":"","initialTimestamp":"t"}]})",
+        columns, records));
+    EXPECT_EQ(records.Columns, columns);
+    ASSERT_EQ(records.Records.size(), 2u);
+    EXPECT_EQ(records.Records[0], QVariantList({"atranorin/chloroatranorin", 1,
+                                                QString::fromUtf8("See https://x.example \"q\" \\ ğγ \U0001D400"),
+                                                QString::fromUtf8("Lepraria finkii/lobificans, Çali Área")}));
+    EXPECT_EQ(records.Records[1][0].toString(), "\"quoted\" name");
+    EXPECT_EQ(records.Records[1][2].toString(), "a, \"b\": \"c\"");
+    EXPECT_TRUE(records.Records[1][3].isNull());
+
+    auto page = [](const QByteArray& entries) { return R"({"count":1,"results":[)" + entries + "]}"; };
+    for (const QByteArray& corrupt : {
+             page(R"({"name":"X","A":1,"N\u006ftes":"n","initialTimestamp":"t"})"),
+             page(R"({"name":"X","A":1,"initialTimestamp":"t"},{"name":"Y","A":1,"N\u006ftes":"n","initialTimestamp":"t"})"),
+         }) {
+        EXPECT_FALSE(ParsePage(corrupt, columns, records)) << corrupt.toStdString();
     }
 }
 

@@ -1,6 +1,6 @@
 // The genus of the lichens that substance records list: each its own first
-// word, whatever the name's length; an abbreviated genus that of the name
-// before it. Taken apart alone, then through a lichen update from the main
+// word, whatever the name's length; an abbreviated genus, with or without its
+// full stop, that of the name before it. Taken apart alone, then through a lichen update from the main
 // window's menu and the genus filter's list the user opens.
 #include "LichenUpdateByMenu.h"
 #include "support/QtPrinters.h"
@@ -51,6 +51,19 @@ TEST(ReconcileGenus, AListedLichenIsOfItsOwnGenusAndAnAbbreviationOfTheOneBefore
          "Usnea"},
         {"an abbreviation first of all takes the downloaded genus", {{"S", "P. saxatilis"}}, "Lecanora",
          {Row("P saxatilis", "Lecanora")}, "Lecanora"},
+        {"abbreviations with and without their full stop",
+         {{"S", "Parmelia sulcata, P saxatilis, P. caperata, Pa perlata, Pa. reticulata, Usnea hirta, U florida"}},
+         "",
+         {Row("Parmelia sulcata", "Parmelia"), Row("P saxatilis", "Parmelia"), Row("P caperata", "Parmelia"),
+          Row("Pa perlata", "Parmelia"), Row("Pa reticulata", "Parmelia"), Row("Usnea hirta", "Usnea"),
+          Row("U florida", "Usnea")},
+         "Usnea"},
+        {"an abbreviation without its full stop first of all, then a name of three letters",
+         {{"S", "P saxatilis, Lec allophana"}}, "Lecanora",
+         {Row("P saxatilis", "Lecanora"), Row("Lec allophana", "Lec")}, "Lec"},
+        {"a substance without a name lists no lichen",
+         {{"", "Usnea hirta"}, {"  ", "Cladonia rangiferina"}, {"S", "Lecanora allophana"}}, "",
+         {Row("Lecanora allophana", "Lecanora")}, "Lecanora"},
         {"a full stop as third byte, a name without letters between",
          {{"S", "Cladonia pyxidata, 12345 678, Cl. rangiformis"}},
          "",
@@ -75,9 +88,9 @@ protected:
     {
         StartProgram([](FixtureDb& db) {
             db.InsertSubstance({{"name", "Atranorin"}, {"A", 75},
-                                {"Lichens", "Cladonia rangiferina, Usnea alpa, Parmelia sulcata, P. saxatilis, "
-                                            "P. caperata"}});
-            db.InsertSubstance({{"name", "Salazinic acid"}, {"A", 10}, {"Lichens", "P. caperata, Usnea hirta"}});
+                                {"Lichens", "Cladonia rangiferina, Usnea alpa, Parmelia sulcata, P saxatilis, "
+                                            "P. caperata, Pa perlata"}});
+            db.InsertSubstance({{"name", "Salazinic acid"}, {"A", 10}, {"Lichens", "P caperata, Usnea hirta, U. florida"}});
         });
         // Lichens of their own under every attribute, none of the listed ones.
         ServeAttributes([](int i) {
@@ -95,8 +108,9 @@ TEST_F(ReconciledGenera, ALichenUpdateStoresEachListedLichenWithItsGenusAndTheFi
                             "WHERE Substance IN ('Atranorin', 'Salazinic acid') ORDER BY rowid"),
               QStringList({"Cladonia rangiferina|Atranorin|Cladonia", "Usnea alpa|Atranorin|Usnea",
                            "Parmelia sulcata|Atranorin|Parmelia", "P saxatilis|Atranorin|Parmelia",
-                           "P caperata|Atranorin|Parmelia", "P caperata|Salazinic acid|Parmelia",
-                           "Usnea hirta|Salazinic acid|Usnea"}));
+                           "P caperata|Atranorin|Parmelia", "Pa perlata|Atranorin|Parmelia",
+                           "P caperata|Salazinic acid|Parmelia", "Usnea hirta|Salazinic acid|Usnea",
+                           "U florida|Salazinic acid|Usnea"}));
 
     // The genus filter, switched on by a click on its box.
     QCheckBox* box = qobject_cast<QCheckBox*>(Form1->FilterGenusCheckBox->Widget());

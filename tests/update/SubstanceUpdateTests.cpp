@@ -92,7 +92,7 @@ TEST_F(SubstanceUpdateTest, ReplacesTheRowsSetsGlossaryIdsAndRecordsTheDate)
     // as a pattern over every name); "name" and 1124 are never applied; a
     // term with a double quote matches nothing and breaks nothing.
     EXPECT_EQ(Substances(), QStringList({"Atranorin|75|cortex|12", "Name|40|<null>|16",
-                                         "name x|33|a \\|<null>"}));
+                                         "name x|33|a \"b|<null>"}));
     EXPECT_EQ(db.Scalar("SELECT typeof(A) FROM Substances WHERE name = 'Atranorin'"), "integer");
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Substances WHERE BefVis IS NULL"), "3");
     EXPECT_EQ(Backup(), OldRows());
@@ -264,7 +264,7 @@ TEST_F(SubstanceUpdateTest, AFailingGlossaryPageKeepsTheIdentifiersOfTheNamesake
     FakeHttpServer server;
     ServePortalList(server, MetabolitePath, MetaboliteRecords(GoodRecords));
     TUpdateContext context{connection, FetchLikeProgram, progress, server.BaseAddress()};
-    const QStringList kept = {"Atranorin|75|cortex|12", "Name|40|<null>|16", "name x|33|a \\|<null>"};
+    const QStringList kept = {"Atranorin|75|cortex|12", "Name|40|<null>|16", "name x|33|a \"b|<null>"};
 
     const FakeResponse failures[] = {FakeResponse::Status(500, "<html>trouble</html>"),
                                      FakeResponse::Cut(GlossaryPage, 60), FakeResponse::Empty()};
@@ -295,7 +295,7 @@ TEST_F(SubstanceUpdateTest, AFailingGlossaryPageKeepsTheIdentifiersOfTheNamesake
     TestDialogs().Reset();
     EXPECT_EQ(RunSubstanceUpdate(context), TUpdateOutcome::Complete);
     EXPECT_EQ(Substances(), QStringList({"Atranorin|75|cortex|77", "Name|40|<null>|<null>",
-                                         "name x|33|a \\|<null>"}));
+                                         "name x|33|a \"b|<null>"}));
 }
 
 // A glossary page that is read but applies no entry (a page of another
@@ -310,7 +310,7 @@ TEST_F(SubstanceUpdateTest, AGlossaryPageWithNoAppliedEntryKeepsTheCarriedIdenti
     FakeHttpServer server;
     ServePortalList(server, MetabolitePath, MetaboliteRecords(GoodRecords));
     TUpdateContext context{connection, FetchLikeProgram, progress, server.BaseAddress()};
-    const QStringList kept = {"Atranorin|75|cortex|12", "Name|40|<null>|16", "name x|33|a \\|<null>"};
+    const QStringList kept = {"Atranorin|75|cortex|12", "Name|40|<null>|16", "name x|33|a \"b|<null>"};
 
     const QByteArray pages[] = {
         "<html><body>The glossary has moved.</body></html>",
@@ -331,7 +331,7 @@ TEST_F(SubstanceUpdateTest, AFailingGlossaryStepRollsBackOnlyItself)
             "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
     EXPECT_EQ(Run(), TUpdateOutcome::FinishFailed);
     EXPECT_EQ(Substances(), QStringList({"Atranorin|75|cortex|<null>", "Name|40|<null>|<null>",
-                                         "name x|33|a \\|<null>"}));
+                                         "name x|33|a \"b|<null>"}));
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith("Unable to set the substance glossary identifiers"));
     EXPECT_FALSE(progress.Visible);
