@@ -9,7 +9,9 @@
 #include "identify/InputValues.h"
 
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 TSearchConfigForm* SearchConfigForm = nullptr;
 QString SearchConfigFileName;
@@ -49,21 +51,26 @@ void SetSearchFileCaption(const QString& caption, bool centred)
         Form1->SearchFile->SetAlignment(taCenter);
 }
 
-// The whole-number part of a threshold text ("1.5" gives 1); 0 when none.
-int ThresholdPosition(const QString& text)
+// The whole-number part of a threshold text ("1.5" gives 1); none for an
+// empty text or one that is no number.
+std::optional<int> ThresholdPosition(const QString& text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        return 0;
-    return int(std::floor(v));
+        return std::nullopt;
+    return int(std::clamp(std::floor(v), -1e9, 1e9));
 }
 
 // The main window's up-down, its hint and its label show the threshold of
-// its method, so the number beside the arrows is the one the matching uses.
+// its method, so the number beside the arrows is the one the matching uses;
+// an edit without one leaves no number there, not even a 0.
 void ShowThresholdOnMainWindow(const QString& threshold)
 {
-    ShowThresholdPosition(ThresholdPosition(threshold));
+    if (const std::optional<int> position = ThresholdPosition(threshold))
+        ShowThresholdPosition(*position);
+    else
+        ShowNoThreshold();
 }
 
 QString MethodThreshold(const TSearchConfig& config)
@@ -594,12 +601,28 @@ void ShowThresholdPosition(int position)
         return;
     TUpDown* arrows = Form1->MatchingUpDown;
     // The range first, so the position is not clamped by the other method's.
-    arrows->SetMin(LowestThreshold(MainMethod()));
-    arrows->SetMax(ThresholdHighest);
+    // A value outside the method's range (a factor of 0, which the matching
+    // rejects) widens it, or the arrows and the number beside them would show
+    // a value the matching does not use; their click steps back into it.
+    arrows->SetMin(std::min(LowestThreshold(MainMethod()), position));
+    arrows->SetMax(std::max(ThresholdHighest, position));
     arrows->SetPosition(position);
-    const QString shown = QString::number(arrows->Position());
+    const QString shown = QString::number(position);
     arrows->SetHint(shown);
     Form1->MatchingValueLabel->SetCaption(shown);
+}
+
+void ShowNoThreshold()
+{
+    if (!Form1)
+        return;
+    TUpDown* arrows = Form1->MatchingUpDown;
+    const int lowest = LowestThreshold(MainMethod());
+    arrows->SetMin(lowest);
+    arrows->SetMax(ThresholdHighest);
+    arrows->SetPosition(lowest);
+    arrows->SetHint(QString());
+    Form1->MatchingValueLabel->SetCaption(QString());
 }
 
 void EnsureColorItems()

@@ -110,8 +110,12 @@ void CopyThallusSelections();
 // Adds the 18 colour names to the combo boxes when they have none yet.
 void EnsureColorItems();
 // The main window's arrows, their hint and the number beside them show
-// `position`, the arrows moving in the range of the main window's method.
+// `position`, the arrows moving in the range of the main window's method
+// (widened to take a position outside it).
 void ShowThresholdPosition(int position);
+// The method's edit holds no threshold: no number beside the arrows nor in
+// their hint, the arrows at the bottom of the method's range.
+void ShowNoThreshold();
 
 // The settings as the windows hold them now (matrix, switches, edits,
 // thallus texts, the main window's method).

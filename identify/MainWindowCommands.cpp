@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -476,8 +477,13 @@ void TForm1::MatchingMethodRadioGroupClick(TObject* Sender)
     int position = MatchingUpDown->Position();
     if (SearchConfigForm) {
         SearchConfigForm->MatchingMethodRadioGroup->SetItemIndex(m);
-        position = ThresholdPositionOf(
-            m != 0 ? SearchConfigForm->CorrelationFactorEdit->Text() : SearchConfigForm->RFErrorEdit->Text());
+        const QString threshold =
+            m != 0 ? SearchConfigForm->CorrelationFactorEdit->Text() : SearchConfigForm->RFErrorEdit->Text();
+        // An empty edit raises below like any text that is no number, but
+        // the other method's number and range must not stay with the arrows.
+        if (Trim(threshold).isEmpty())
+            ShowNoThreshold();
+        position = ThresholdPositionOf(threshold);
     }
     ShowThresholdPosition(position);
     MatchAllSpots();
@@ -485,15 +491,20 @@ void TForm1::MatchingMethodRadioGroupClick(TObject* Sender)
 
 void TForm1::MatchingUpDownClick(TObject* Sender, TUDBtnType Button)
 {
-    const QString position = QString::number(MatchingUpDown->Position());
+    const int m = SearchConfigForm ? SearchConfigForm->MatchingMethodRadioGroup->ItemIndex()
+                                   : MatchingMethodRadioGroup->ItemIndex();
+    // The arrows may stand outside the method's range, on a value typed there
+    // (a factor of 0) or left by a switch that found no number; what they
+    // write is within it.
+    const int value = std::clamp(MatchingUpDown->Position(), LowestThreshold(m), ThresholdHighest);
+    const QString position = QString::number(value);
     if (SearchConfigForm) {
-        if (SearchConfigForm->MatchingMethodRadioGroup->ItemIndex() != 0)
+        if (m != 0)
             SearchConfigForm->CorrelationFactorEdit->SetText(position);
         else
             SearchConfigForm->RFErrorEdit->SetText(position);
     }
-    MatchingUpDown->SetHint(position);
-    MatchingValueLabel->SetCaption(position);
+    ShowThresholdPosition(value);
     MatchAllSpots();
 }
 

@@ -1,5 +1,6 @@
 // The main window as the user reaches it: the pointer over the spot list,
-// clicks on the tool bar, the menu bar and the matching arrows, and what the
+// clicks on the tool bar, the menu bar and the matching arrows (with the
+// thresholds typed into the search configuration window), and what the
 // About box reads.
 #include "test_mainwindow_fixture.h"
 
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -60,6 +62,50 @@ protected:
         ASSERT_TRUE(menu->isVisible()) << top->Caption().toStdString();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item->Action()).center());
         QApplication::processEvents();
+    }
+
+    // Through the window, so the widget under the pointer takes the click.
+    static void ClickAt(QWidget* w, QPoint at)
+    {
+        QWidget* window = w->window();
+        ASSERT_TRUE(window->windowHandle());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, w->mapTo(window, at));
+    }
+    static void ClickCentre(TControl* control) { ClickAt(control->Widget(), control->Widget()->rect().center()); }
+    // The upper or the lower half of the matching arrows.
+    static void ClickArrow(bool up)
+    {
+        QWidget* arrows = Form1->MatchingUpDown->Widget();
+        const int half = arrows->height() / 2;
+        ClickAt(arrows, QPoint(arrows->width() / 2, up ? half / 2 : half + half / 2));
+    }
+    // The method's radio button of either window's "Matching" group.
+    static void ChooseMethod(TRadioGroup* group, const QString& caption)
+    {
+        for (QRadioButton* b : group->Widget()->findChildren<QRadioButton*>())
+            if (b->text() == caption) return ClickAt(b, b->rect().center());
+        ADD_FAILURE() << "no method " << caption.toStdString();
+    }
+    // Clicked, all selected and typed over; nothing typed empties the edit.
+    static void TypeOver(TEdit* edit, const QString& text)
+    {
+        QLineEdit* line = edit->LineEdit();
+        ClickAt(line, line->rect().center());
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(line, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(line, text);
+        ASSERT_EQ(edit->Text(), text);
+    }
+    // The number beside the arrows, their hint and their position.
+    static void ExpectBesideTheArrows(const QString& number)
+    {
+        EXPECT_EQ(Form1->MatchingValueLabel->Caption(), number);
+        EXPECT_EQ(Form1->MatchingUpDown->Hint(), number);
+        if (!number.isEmpty()) {
+            EXPECT_EQ(Form1->MatchingUpDown->Position(), number.toInt());
+        }
     }
 };
 
@@ -202,23 +248,6 @@ TEST_F(MainWindowPointer, ArrowsEditAndMatchingAgreeAtEveryPositionOfEitherMetho
     Form1->Show();
     SearchConfigForm->Show();
     QApplication::processEvents();
-    // Through the window, so the widget under the pointer takes the click.
-    auto clickAt = [](QWidget* w, QPoint at) {
-        QWidget* window = w->window();
-        ASSERT_TRUE(window->windowHandle());
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, w->mapTo(window, at));
-    };
-    QWidget* arrows = Form1->MatchingUpDown->Widget();
-    auto clickArrow = [&](bool up) {
-        const int half = arrows->height() / 2;
-        clickAt(arrows, QPoint(arrows->width() / 2, up ? half / 2 : half + half / 2));
-    };
-    auto methodButton = [](const QString& caption) -> QWidget* {
-        for (QRadioButton* b : Form1->MatchingMethodRadioGroup->Widget()->findChildren<QRadioButton*>())
-            if (b->text() == caption) return b;
-        return nullptr;
-    };
-
     struct Method {
         const char* caption;
         TEdit* edit;
@@ -243,9 +272,7 @@ TEST_F(MainWindowPointer, ArrowsEditAndMatchingAgreeAtEveryPositionOfEitherMetho
     const QString saved = Path("Arrows.scfg");
     for (const Method& m : methods) {
         SCOPED_TRACE(m.caption);
-        QWidget* button = methodButton(m.caption);
-        ASSERT_TRUE(button);
-        clickAt(button, button->rect().center());
+        ChooseMethod(Form1->MatchingMethodRadioGroup, m.caption);
         ASSERT_EQ(SearchConfigForm->MatchingMethodRadioGroup->ItemIndex(), m.edit == methods[0].edit ? 0 : 1);
         const int start = m.edit->Text().toInt();
         expectShown(m, start);
@@ -253,26 +280,26 @@ TEST_F(MainWindowPointer, ArrowsEditAndMatchingAgreeAtEveryPositionOfEitherMetho
         // Up to the top, and once more there.
         for (int position = start + 1; position <= 101; ++position) {
             SCOPED_TRACE(position);
-            clickArrow(true);
+            ClickArrow(true);
             expectShown(m, std::min(position, 100));
         }
 
         // Saved at the top with "Save as...", moved off it, loaded back.
         TestDialogs().NextFileName(saved);
-        clickAt(SearchConfigForm->SaveAsButton->Widget(), SearchConfigForm->SaveAsButton->Widget()->rect().center());
+        ClickCentre(SearchConfigForm->SaveAsButton);
         EXPECT_EQ(TestDialogs().Messages(), QStringList({"Table Saved"}));
         TestDialogs().Reset();
-        clickArrow(false);
+        ClickArrow(false);
         expectShown(m, 99);
         TestDialogs().NextFileName(saved);
-        clickAt(SearchConfigForm->LoadButton->Widget(), SearchConfigForm->LoadButton->Widget()->rect().center());
+        ClickCentre(SearchConfigForm->LoadButton);
         EXPECT_EQ(SearchConfigFileName, saved);
         expectShown(m, 100);
 
         // Down to the bottom, and once more there.
         for (int position = 99; position >= m.bottom - 1; --position) {
             SCOPED_TRACE(position);
-            clickArrow(false);
+            ClickArrow(false);
             expectShown(m, std::max(position, m.bottom));
         }
     }
@@ -280,9 +307,179 @@ TEST_F(MainWindowPointer, ArrowsEditAndMatchingAgreeAtEveryPositionOfEitherMetho
     // Each method shows its own value again when chosen.
     for (const Method& m : methods) {
         SCOPED_TRACE(m.caption);
-        QWidget* button = methodButton(m.caption);
-        clickAt(button, button->rect().center());
+        ChooseMethod(Form1->MatchingMethodRadioGroup, m.caption);
         expectShown(m, m.bottom);
+    }
+}
+
+// A value typed into the search configuration window's edit of the chosen
+// method is the number beside the arrows, also outside the range the arrows
+// move in; the matching reads the same text. A click then steps back into
+// the method's range: the arrows never write a factor of 0.
+TEST_F(MainWindowPointer, TypedThresholdIsTheNumberBesideTheArrowsAndAClickStepsIntoTheRange)
+{
+    Form1->Show();
+    SearchConfigForm->Show();
+    QApplication::processEvents();
+    TEdit* const rfError = SearchConfigForm->RFErrorEdit;
+    TEdit* const factor = SearchConfigForm->CorrelationFactorEdit;
+    const QString rejected = "'0' is not a valid integer value";
+    const struct {
+        const char* method;
+        TEdit* edit;
+        const char* typed;
+        QStringList complaint;   // of the matching run the typing starts
+        bool up;
+        const char* clicked;
+    } cases[] = {
+        {"Correlation", factor, "0", {rejected}, false, "1"},
+        {"Correlation", factor, "0", {rejected}, true, "1"},
+        {"Correlation", factor, "1", {}, false, "1"},
+        {"Correlation", factor, "99", {}, true, "100"},
+        {"Correlation", factor, "42", {}, false, "41"},
+        {"RF Error", rfError, "0", {}, false, "0"},
+        {"RF Error", rfError, "0", {}, true, "1"},
+        {"RF Error", rfError, "150", {}, true, "100"},
+        {"RF Error", rfError, "150", {}, false, "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " typed " + c.typed + (c.up ? ", up" : ", down"));
+        ChooseMethod(Form1->MatchingMethodRadioGroup, c.method);
+        const QString TMatchSettings::*used =
+            c.edit == factor ? &TMatchSettings::CorrelationFactorText : &TMatchSettings::ToleranceText;
+        TypeOver(c.edit, "");
+        TestDialogs().Reset();
+        TypeOver(c.edit, c.typed);
+        ExpectBesideTheArrows(c.typed);
+        EXPECT_EQ(Form1->CurrentMatchSettings().*used, c.typed);
+        EXPECT_EQ(TestDialogs().Messages(), c.complaint);
+
+        TestDialogs().Reset();
+        ClickArrow(c.up);
+        ExpectBesideTheArrows(c.clicked);
+        EXPECT_EQ(c.edit->Text(), c.clicked);
+        EXPECT_EQ(Form1->CurrentMatchSettings().*used, c.clicked);
+        EXPECT_EQ(TestDialogs().Messages(), QStringList());
+    }
+}
+
+// The method switched, in either window, to a factor edit left empty or
+// at 0 after the tolerance's arrows went down to 0: the number beside the
+// arrows is the factor (none for an empty edit, not the tolerance), and
+// the down arrow writes 1. Switching back and forth shows each method's own.
+TEST_F(MainWindowPointer, SwitchToAnEmptyOrZeroFactorShowsItAndTheArrowsWriteNoFactorBelowOne)
+{
+    Form1->Show();
+    SearchConfigForm->Show();
+    QApplication::processEvents();
+    TEdit* const rfError = SearchConfigForm->RFErrorEdit;
+    TEdit* const factor = SearchConfigForm->CorrelationFactorEdit;
+    const struct {
+        const char* left;        // in the factor edit
+        bool inMainWindow;       // else in the search configuration window
+        const char* shown;       // beside the arrows once switched
+        QString message;         // of the switch or of its matching run
+    } cases[] = {
+        {"", true, "", "'' is not a valid integer value"},
+        {"0", true, "0", "'0' is not a valid integer value"},
+        {"", false, "", "'' is not a valid integer value"},
+        {"0", false, "0", "'0' is not a valid integer value"},
+    };
+    // Each window's handler of the switch runs the matching, so the main
+    // window's switch may say the same twice.
+    auto complaints = [] {
+        QStringList shown = TestDialogs().Messages();
+        shown.removeDuplicates();
+        return shown;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("factor \"") + c.left + "\", switched in the " +
+                     (c.inMainWindow ? "main window" : "search configuration window"));
+        TRadioGroup* group =
+            c.inMainWindow ? Form1->MatchingMethodRadioGroup : SearchConfigForm->MatchingMethodRadioGroup;
+        ChooseMethod(group, "RF Error");
+        ASSERT_EQ(Form1->MatchingMethodRadioGroup->ItemIndex(), 0);
+        TypeOver(rfError, "2");
+        ClickArrow(false);
+        ClickArrow(false);
+        ClickArrow(false);
+        ASSERT_EQ(rfError->Text(), "0");
+        ExpectBesideTheArrows("0");
+        TypeOver(factor, c.left);
+        ExpectBesideTheArrows("0");   // the tolerance's still
+
+        TestDialogs().Reset();
+        ChooseMethod(group, "Correlation");
+        EXPECT_EQ(Form1->MatchingMethodRadioGroup->ItemIndex(), 1);
+        EXPECT_EQ(SearchConfigForm->MatchingMethodRadioGroup->ItemIndex(), 1);
+        EXPECT_EQ(complaints(), QStringList({c.message}));
+        ExpectBesideTheArrows(c.shown);
+        EXPECT_EQ(factor->Text(), c.left);
+
+        TestDialogs().Reset();
+        ClickArrow(false);
+        ExpectBesideTheArrows("1");
+        EXPECT_EQ(factor->Text(), "1");
+        EXPECT_EQ(Form1->CurrentMatchSettings().CorrelationFactorText, "1");
+        EXPECT_EQ(TestDialogs().Messages(), QStringList());
+
+        // Back and forth: each method's own value, the arrows in its range.
+        TypeOver(factor, c.left);
+        ChooseMethod(group, "RF Error");
+        ExpectBesideTheArrows("0");
+        ClickArrow(false);
+        EXPECT_EQ(rfError->Text(), "0");
+        TestDialogs().Reset();
+        ChooseMethod(group, "Correlation");
+        ExpectBesideTheArrows(c.shown);
+        EXPECT_EQ(complaints(), QStringList({c.message}));
+        ClickArrow(false);
+        EXPECT_EQ(factor->Text(), "1");
+        ExpectBesideTheArrows("1");
+    }
+}
+
+// A configuration loaded with Correlation chosen: a factor the file holds
+// outside 1..100 is refused with a warning and the factor in use stays; the
+// number beside the arrows is always the factor in the edit, none for an
+// empty one.
+TEST_F(MainWindowPointer, LoadedConfigurationShowsTheFactorInUseBesideTheArrows)
+{
+    Form1->Show();
+    SearchConfigForm->Show();
+    QApplication::processEvents();
+    ChooseMethod(Form1->MatchingMethodRadioGroup, "Correlation");
+    TEdit* const factor = SearchConfigForm->CorrelationFactorEdit;
+    QStringList lines = QString::fromUtf8(FileBytes(Path("Default.scfg"))).split("\r\n");
+    const struct {
+        const char* typed;      // into the edit before the load
+        const char* inFile;
+        bool refused;
+        const char* shown;
+    } cases[] = {
+        {"7", "100", false, "100"},
+        {"7", "0", true, "7"},
+        {"7", "101", true, "7"},
+        {"0", "1", false, "1"},
+        {"0", "0", true, "0"},
+        {"", "0", true, ""},
+        {"", "", true, ""},
+        {"", "12", false, "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\", file \"" + c.inFile + "\"");
+        for (QString& line : lines)
+            if (line.startsWith("Correlation:")) line = QString("Correlation: ") + c.inFile;
+        WriteBytes(Path("Factor.scfg"), lines.join("\r\n").toUtf8());
+        TypeOver(factor, c.typed);
+        TestDialogs().Reset();
+        TestDialogs().NextFileName(Path("Factor.scfg"));
+        ClickCentre(SearchConfigForm->LoadButton);
+        ASSERT_EQ(SearchConfigFileName, Path("Factor.scfg"));
+        EXPECT_EQ(TestDialogs().Messages().filter("the current values were kept").size(), c.refused ? 1 : 0);
+        EXPECT_EQ(factor->Text(), c.shown);
+        ExpectBesideTheArrows(c.shown);
+        EXPECT_EQ(Form1->CurrentMatchSettings().CorrelationFactorText, c.shown);
     }
 }
 
