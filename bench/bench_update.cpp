@@ -6,10 +6,13 @@
 // backup, replacement with the lichen indexes present, reconciliation and
 // the dates file. The table must then hold every pair the portal served.
 //
-// Two sizes: 1x (1,000 substances, 60,000 lichen-substance pairs) and 10x
-// (10,000 substances, 600,000 pairs), with awkward names: "%" and "_" in
+// Two sizes: 1x (1,000 substances, 60,000 lichen-substance records) and 10x
+// (10,000 substances, 600,000 records), with awkward names: "%" and "_" in
 // substance names, names that differ only in case, letters outside ASCII
-// sent as \u escapes.
+// sent as \u escapes (beyond the 16-bit range as pairs), "/" sent as "\/",
+// quotes inside names, values that begin with blanks (" (+)-Sekikaiol"), and
+// records without a lichen or substance (null, blanks or only a remark),
+// which give no row.
 //
 // The operation has no time stated for it; the goals are under 0.5 s at 1x
 // and under 5 s at 10x (Release build). The reconciliation alone is timed
@@ -80,6 +83,13 @@ TName SubstanceName(int i)
                 ("SUBSTANCE" + QStringLiteral("%1").arg(i - 1, 5, 10, QLatin1Char('0')) + " ACID").toUtf8()};
     if (i % 7 == 0)
         return {QString::fromUtf8("Z\u00e9orin ") + number, "Z\\u00e9orin " + number.toUtf8()};
+    if (i % 11 == 4)   // read from its first character that is not a blank
+        return {"(+)-Sekikaiol " + number, " (+)-Sekikaiol " + number.toUtf8()};
+    if (i % 13 == 6)
+        return {"atranorin/chloroatranorin " + number, "atranorin\\/chloroatranorin " + number.toUtf8()};
+    if (i % 17 == 8)
+        return {QString::fromUtf8("\u03b3-collatolic acid \"B\" ") + number,
+                "\\u03b3-collatolic acid \\\"B\\\" " + number.toUtf8() + " (minor)"};
     return {"Substance" + number + " acid", ("Substance" + number + " acid").toUtf8()};
 }
 
@@ -95,6 +105,9 @@ TName LichenName(int i)
         return {QString::fromUtf8(genus + " m\u00fc" + epithet), genus + " m\\u00fc" + epithet};
     if (i % 31 == 0)
         return {QString::fromUtf8(genus + " " + epithet.toUpper()), genus + " " + epithet.toUpper()};
+    if (i % 37 == 5)
+        return {QString::fromUtf8(genus + " " + epithet + "/lob\u011f\U0001D400"),
+                genus + " " + epithet + "\\/lob\\u011f\\ud835\\udc00"};
     return {QString::fromUtf8(genus + " " + epithet), genus + " " + epithet};
 }
 
@@ -104,6 +117,24 @@ QByteArray Record(int id, const TName& substance, const TName& lichen)
            + "\",\"taxon\":{\"tid\":" + QByteArray::number(id + 7) + ",\"sciname\":\"" + lichen.Json
            + "\",\"author\":\"(L.) Th. Fr. \\u00e4\"}}";
 }
+
+// A record of no pair, the lichen's or the substance's value missing.
+QByteArray RecordWithoutPair(int id, const TName& substance, const TName& lichen)
+{
+    switch (id % 4) {
+    case 0:
+        return Record(id, substance, {{}, "   "}).replace("\"   \"", "null");
+    case 1:
+        return Record(id, substance, {{}, " (trace)"});
+    case 2:
+        return Record(id, {{}, "  "}, lichen);
+    default:
+        return Record(id, substance, lichen).replace(",\"sciname\":\"" + lichen.Json + "\"", "");
+    }
+}
+
+// One record in this many gives no pair.
+constexpr int WithoutPairEvery = 97;
 
 // The program started on a generated database, its menu and the portal.
 struct TWorld {
@@ -134,6 +165,10 @@ struct TWorld {
             for (int k = 0; k < perAttribute && id < pairs; ++k, ++id) {
                 const int s = int(random() % substanceCount);
                 const int l = int(random() % lichenPool);
+                if (id % WithoutPairEvery == 50) {
+                    records.push_back(RecordWithoutPair(id, SubstanceName(s), LichenName(l)));
+                    continue;
+                }
                 records.push_back(Record(id, SubstanceName(s), LichenName(l)));
                 oldPairs.push_back({s, l});
                 const QString pair = LichenName(l).Stored + "|" + SubstanceName(s).Stored;

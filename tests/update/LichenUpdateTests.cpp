@@ -217,6 +217,31 @@ INSTANTIATE_TEST_SUITE_P(Bytes, LichenLengthGate,
                              return "Of" + std::to_string(info.param.length);
                          });
 
+// The length is that of the rows as stored: each pair once, its values
+// without the blanks and remark they came with. One pair of 916 bytes that
+// every attribute lists, sent with blanks and a long remark, is too little.
+TEST_F(LichenUpdateTest, TheLengthGateCountsEachPairOnceAsStored)
+{
+    const QString lichen = "Aa " + QString(900, 'b');
+    for (const char* id : MorphologyAttributeIds)
+        lists[AttributePath(id)] = MorphologyRecords({{"   S (" + QString(200, 'x') + ")", "  " + lichen + "  "}});
+    EXPECT_EQ(Run(), TUpdateOutcome::DownloadFailed);
+    EXPECT_EQ(Lichens(), OldRows());
+    EXPECT_EQ(Messages(), QStringList({Failed}));
+
+    // With a second pair, 999 bytes in all fail and 1000 pass.
+    for (const int length : {83, 84}) {
+        SCOPED_TRACE(length);
+        auto& list = lists[AttributePath("272")];
+        list.resize(1);
+        list.push_back(MorphologyRecords({{"T", "Cc " + QString(length - 17, 'd')}}, 2)[0]);
+        TestDialogs().Reset();
+        EXPECT_EQ(Run(), length == 83 ? TUpdateOutcome::DownloadFailed : TUpdateOutcome::Complete);
+    }
+    EXPECT_EQ(TableRows("SELECT Substance, length(Lichen) FROM Lichens ORDER BY rowid LIMIT 3"),
+              QStringList({"S|903", "T|70"}));
+}
+
 TEST_F(LichenUpdateTest, ARejectedInsertLeavesTableAndBackupAsTheyWereTwice)
 {
     db.Exec("CREATE TRIGGER RejectOne BEFORE INSERT ON Lichens WHEN NEW.Lichen = 'Bad lichen' "
