@@ -1,13 +1,15 @@
 // The substance record window: read-only and editable states, saving a new
 // record and replacing one, the close question, related compounds, the
-// atlas page; in the program as it starts, the colour lists and a lichen
-// opened from the record.
+// atlas page; in the program as it starts, the colour lists, a lichen
+// opened from the record and where the record comes back after a close.
 #include "test_subswin_kit.h"
 
 #include "core/FormMapping.h"
 #include "core/all_windows_kit.h"
+#include "lichens/LichenList.h"
 #include "lichens/OneLichen.h"
 #include "support/ListInput.h"
+#include "support/MenuInput.h"
 #include "support/WindowPlacement.h"
 
 #include <QAbstractItemView>
@@ -17,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -311,6 +314,127 @@ TEST_F(RecordWindowInProgram, LichenDoubleClickedOpensItBesideTheRecord)
     EXPECT_FALSE(WaitForm->Visible());
     ExpectSideBySideAt(f, OneLichenForm, Form1->Left() + Form1->Width() / 2);
     EXPECT_TRUE(f->Visible());
+    EXPECT_TRUE(TestDialogs().Shown().isEmpty());
+}
+
+// Double-clicks a row of the main window's spot list, as the user opens the
+// record of a matched substance.
+void DoubleClickSpotRow(const QString& row)
+{
+    QTreeWidget* tree = Form1->SpotListView->Tree();
+    const QList<QTreeWidgetItem*> found = tree->findItems(row, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const QPoint at(40, tree->visualItemRect(found[0]).center().y());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
+// The record reopened from the spot list after the user closed it: with no
+// other browser window open it is centred on the main window's centre line;
+// with only the lichen list, the substance list or the image window open it
+// comes back where it last stood. Between the close and the reopening the
+// user drags the main window aside, so the centre line of the reopening is
+// not the one the record was last placed by.
+TEST_F(RecordWindowInProgram, ReopenedRecordIsCentredAloneElseStaysWhereItStood)
+{
+    TestDialogs().Reset();   // the start-up's word on the unreachable internet
+    // Far enough right that a record left of the centre line stays on the
+    // test screen: the window system pushes a window placed off its left
+    // edge back in.
+    Form1->SetLeft(Form1->Left() + 300);
+    MatchOneSpot();
+    Form1->Show();
+
+    // The record's picture loads one image from a portal of the test's own.
+    FakeHttpServer portal;
+    portal.Route("/img/0.jpg", FakeResponse::Ok(SolidJpeg(Qt::red), "image/jpeg"));
+    portal.RoutePrefix("/portal/glossary/", [&portal](const QString&) {
+        return FakeResponse::Ok(("<img src=\"" + portal.Url("/img/0.jpg") + "\">").toUtf8());
+    });
+    PortalBaseAddress = portal.BaseAddress();
+    InternetEnabled = true;
+
+    TViewRecordForm* const record = ViewRecordForm;
+    QMenuBar* bar = Form1->MainMenu1->MenuBar();
+    auto closeRecord = [] { QTest::mouseClick(ViewRecordForm->CloseButton->Widget(), Qt::LeftButton); };
+    auto centreLine = [] { return Form1->Left() + Form1->Width() / 2; };
+
+    enum Other { Nothing, LichenList, SubstanceList, Images };
+    // Where the record stands while closed: where the user dragged it, or
+    // left of the centre line, where the image load put it beside the
+    // images it was loading.
+    enum Place { Dragged, LeftOfLine };
+    struct Case {
+        const char* name;
+        Other other;
+        Place closedAt;
+        bool centred;   // else kept where it stood while closed
+    };
+    const Case cases[] = {
+        {"nothing else open", Nothing, Dragged, true},
+        {"only the lichen list open", LichenList, Dragged, false},
+        {"only the substance list open", SubstanceList, Dragged, false},
+        {"only the image window open", Images, LeftOfLine, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(DoubleClickSpotRow("Atranorin"));
+        ASSERT_TRUE(record->Visible());
+        ASSERT_EQ(CountViewWindows(), 1);   // the record alone
+        const int centre = centreLine();
+        const int dragged = centre - record->Width() / 2 - 150;
+        record->SetLeft(dragged);
+
+        TForm* other = nullptr;
+        switch (c.other) {
+        case Nothing:
+            closeRecord();
+            break;
+        case LichenList:
+            closeRecord();
+            ASSERT_TRUE(ClickMenuItem(bar, Form1->Lichens1, Form1->ViewLichens1));
+            other = LichenListForm;
+            break;
+        case SubstanceList:
+            closeRecord();
+            ASSERT_TRUE(ClickMenuItem(bar, Form1->Data1, Form1->ViewRecord1));
+            other = RecordListForm;
+            break;
+        case Images:
+            // Closing the record closes its image window too; the image
+            // window stays open alone only when the record is closed while
+            // its images are still loading.
+            ASSERT_TRUE(record->Image1->Visible());
+            WaitForm->OnShow = [&](TObject*) { closeRecord(); };
+            QTest::mouseClick(record->Image1->Widget(), Qt::LeftButton);
+            WaitForm->OnShow = nullptr;
+            other = SubstanceImageForm;
+            break;
+        }
+        ASSERT_FALSE(record->Visible());
+        if (other) {
+            ASSERT_TRUE(other->Visible());
+        }
+        ASSERT_EQ(CountViewWindows(), other ? 1 : 0);
+        const int closedAt = record->Left();
+        EXPECT_EQ(closedAt, c.closedAt == Dragged ? dragged : centre - record->Width());
+
+        Form1->SetLeft(Form1->Left() + 40);
+        ASSERT_NO_FATAL_FAILURE(DoubleClickSpotRow("Atranorin"));
+        EXPECT_EQ(ViewRecordForm, record);
+        EXPECT_EQ(FindFormByName("ViewRecordForm"), record);
+        EXPECT_TRUE(record->Visible());
+        EXPECT_EQ(record->NameEdit->Text(), "Atranorin");
+        EXPECT_EQ(record->Left(), c.centred ? centreLine() - record->Width() / 2 : closedAt);
+        if (other) {
+            EXPECT_TRUE(other->Visible());
+        }
+
+        closeRecord();
+        if (other) other->Close();
+        Form1->SetLeft(Form1->Left() - 40);
+    }
     EXPECT_TRUE(TestDialogs().Shown().isEmpty());
 }
 
