@@ -616,12 +616,8 @@ void ShowNoThreshold()
 {
     if (!Form1)
         return;
-    TUpDown* arrows = Form1->MatchingUpDown;
-    const int lowest = LowestThreshold(MainMethod());
-    arrows->SetMin(lowest);
-    arrows->SetMax(ThresholdHighest);
-    arrows->SetPosition(lowest);
-    arrows->SetHint(QString());
+    ShowThresholdPosition(LowestThreshold(MainMethod()));
+    Form1->MatchingUpDown->SetHint(QString());
     Form1->MatchingValueLabel->SetCaption(QString());
 }
 

@@ -176,15 +176,20 @@ qsizetype SkipValue(const QByteArray& text, qsizetype i)
 
 // Whether a key (its quotes included) reads `name` as the JSON reader reads
 // it, escapes decoded: the reader itself reads a key with escapes.
+// A key (its quotes included) with its escapes decoded as the JSON reader
+// decodes them; empty when it is no JSON string.
+QString KeyAsRead(QByteArrayView key)
+{
+    const QJsonDocument read = QJsonDocument::fromJson("[" + key.toByteArray() + "]");
+    return read.isArray() ? read.array().at(0).toString() : QString();
+}
+
 bool ReadsKey(QByteArrayView key, QLatin1StringView name)
 {
     if (key.size() == name.size() + 2 && key.front() == '"' && key.back() == '"'
         && key.sliced(1, name.size()) == QByteArrayView(name.data(), name.size()))
         return true;
-    if (!key.contains('\\'))
-        return false;
-    const QJsonDocument read = QJsonDocument::fromJson("[" + key.toByteArray() + "]");
-    return read.isArray() && read.array().at(0).toString() == name;
+    return key.contains('\\') && KeyAsRead(key) == name;
 }
 
 // The end of the list whose opening bracket is at `i`, each entry's span
@@ -325,21 +330,16 @@ std::optional<TResultsText> ResultsListText(const QByteArray& decoded)
     return walked ? list : std::nullopt;
 }
 
-bool WritesAPlainKeyWithAnEscape(QByteArrayView entry)
+QStringList KeysWrittenWithEscapes(QByteArrayView entry)
 {
     const QByteArray text = QByteArray::fromRawData(entry.data(), entry.size());
-    bool found = false;
+    QStringList keys;
     ForEachMember(text, [&](QByteArrayView key, qsizetype valueAt) -> qsizetype {
-        if (key.contains('\\')) {
-            const QJsonDocument read = QJsonDocument::fromJson("[" + key.toByteArray() + "]");
-            const QString name = read.isArray() ? read.array().at(0).toString() : QString();
-            found = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
-                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'1' && c <= u'9');
-            });
-        }
-        return found ? -1 : SkipValue(text, valueAt);
+        if (key.contains('\\'))
+            keys << KeyAsRead(key);
+        return SkipValue(text, valueAt);
     });
-    return found;
+    return keys;
 }
 
 void RunInParts(qsizetype parts, const std::function<void(qsizetype part)>& work)

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QSet>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -61,10 +62,10 @@ struct TResultsText {
 // reader's list where a later key reads "results" in the decoded text only.
 std::optional<TResultsText> ResultsListText(const QByteArray& decoded);
 
-// Whether the object an entry's text holds has a member whose key is written
-// with an escape and reads, as the JSON reader decodes it, as a key of ASCII
-// letters and digits 1 to 9 only: a key a text pattern for such keys misses.
-bool WritesAPlainKeyWithAnEscape(QByteArrayView entry);
+// The keys of the members of the object an entry's text holds that are
+// written with an escape, in order, each as the JSON reader decodes it: keys
+// that a text pattern of plain letters misses though the reader reads them.
+QStringList KeysWrittenWithEscapes(QByteArrayView entry);
 
 // Runs work(part) for every part from 0 to parts - 1 at once: part 0 on
 // this thread, the others on helper threads; returns when all have ended.

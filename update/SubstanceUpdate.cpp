@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 
 const char* const SubstanceColumnList =
     "name, A, B, Bprime, C, E, F, G, HPLC, BefVis, BefUVS, BefUVL, Archers, AftVis, AftUV , M, "
@@ -20,6 +21,19 @@ const char* const SubstanceColumnList =
 
 namespace {
 const char* const CorruptMessage = "Downloaded data corrupt.  Please try again.";
+
+// The keys a pair of the metabolite answer can have.
+const char* const PairKeyPattern = "[a-zA-Z1-9]+";
+
+// Whether the entry's object has a member whose key is written with an
+// escape but reads as a key a pair can have: the pattern misses that member
+// though the reader reads it.
+bool HidesAPairKeyInAnEscape(QByteArrayView entry)
+{
+    static const TRegEx pairKey(QByteArray("^") + PairKeyPattern + "\\z");
+    const QStringList keys = KeysWrittenWithEscapes(entry);
+    return std::any_of(keys.begin(), keys.end(), [](const QString& key) { return pairKey.IsMatch(key.toUtf8()); });
+}
 
 // As for the lichen pages: far more pages than the portal has substances for.
 constexpr int MetabolitePageCap = 50;
@@ -96,8 +110,8 @@ std::vector<TSubstancePair> FindSubstancePairs(QByteArrayView text)
     // JSON blanks may stand on either side of the colon, whatever layout the
     // portal sends its answer in, and a blank after a bare value is not part
     // of it. A quoted value runs to its closing quote, past every escaped one.
-    static const TRegEx pattern(
-        R"RE("([a-zA-Z1-9]+)"[ \t\n\r]*:[ \t\n\r]*(("(?:[^"\\]++|\\.)++")|([^", \t\n\r]+)|("")))RE");
+    static const TRegEx pattern(QByteArray(R"RE("()RE") + PairKeyPattern
+                                + R"RE()"[ \t\n\r]*:[ \t\n\r]*(("(?:[^"\\]++|\\.)++")|([^", \t\n\r]+)|("")))RE");
     std::vector<TSubstancePair> pairs;
     pattern.ForEachMatch(QByteArray::fromRawData(text.data(), text.size()), [&](const qsizetype* offsets, int) {
         pairs.push_back({text.sliced(offsets[2], offsets[3] - offsets[2]).toByteArray(),
@@ -133,7 +147,7 @@ bool ParseSubstanceRecords(const QByteArray& decoded, const TResultsText& list, 
         // A member whose key is written with an escape the pattern does not
         // take, though the reader reads a key it would: the text cannot
         // show where that member stands in the record.
-        if (text.contains('\\') && ReaderSeesRecord(entry) && WritesAPlainKeyWithAnEscape(text))
+        if (text.contains('\\') && ReaderSeesRecord(entry) && HidesAPairKeyInAnEscape(text))
             return false;
         result.PairCount += int(pairs.size());
         bool inRecord = false;

@@ -112,12 +112,22 @@ std::vector<QByteArray> MovedList(const std::vector<QByteArray>& records, qint64
     return moved;
 }
 
-void ServePortalList(FakeHttpServer& server, const QString& path, std::vector<QByteArray> records)
+namespace {
+// Serves the pages of `records`, each as `written` writes the answer.
+void ServeWrittenPortalList(FakeHttpServer& server, const QString& path, std::vector<QByteArray> records,
+                            QByteArray (*written)(const QByteArray&))
 {
     auto shared = std::make_shared<const std::vector<QByteArray>>(std::move(records));
-    server.RoutePrefix(path + "?", [shared](const QString& target) {
-        return FakeResponse::Ok(PortalListAnswer(*shared, target), "application/json");
+    server.RoutePrefix(path + "?", [shared, written](const QString& target) {
+        const QByteArray answer = PortalListAnswer(*shared, target);
+        return FakeResponse::Ok(written ? written(answer) : answer, "application/json");
     });
+}
+}
+
+void ServePortalList(FakeHttpServer& server, const QString& path, std::vector<QByteArray> records)
+{
+    ServeWrittenPortalList(server, path, std::move(records), nullptr);
 }
 
 QByteArray EscapedAsServersWrite(const QByteArray& answer)
@@ -152,10 +162,7 @@ QByteArray EscapedAsServersWrite(const QByteArray& answer)
 
 void ServeEscapedPortalList(FakeHttpServer& server, const QString& path, std::vector<QByteArray> records)
 {
-    auto shared = std::make_shared<const std::vector<QByteArray>>(std::move(records));
-    server.RoutePrefix(path + "?", [shared](const QString& target) {
-        return FakeResponse::Ok(EscapedAsServersWrite(PortalListAnswer(*shared, target)), "application/json");
-    });
+    ServeWrittenPortalList(server, path, std::move(records), EscapedAsServersWrite);
 }
 
 const std::vector<StrayPlace> StrayPlaces = {

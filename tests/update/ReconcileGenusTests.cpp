@@ -1,7 +1,8 @@
 // The genus of the lichens that substance records list: each its own first
 // word, whatever the name's length; an abbreviated genus, with or without its
-// full stop, that of the name before it. Taken apart alone, then through a lichen update from the main
-// window's menu and the genus filter's list the user opens.
+// full stop, that of the name before it. Taken apart alone, then through a
+// lichen update from the main window's menu and the genus filter's list the
+// user opens.
 #include "LichenUpdateByMenu.h"
 #include "support/QtPrinters.h"
 #include "update/Reconcile.h"
